@@ -1,0 +1,58 @@
+# Shared build rules: warnings as errors everywhere, the sanitizer switch, and the
+# two helpers every folder uses for its library and its tests.
+
+set(KIVO_WARNINGS
+  -Wall -Wextra -Wpedantic -Werror
+  -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
+  -Wformat=2 -Wimplicit-fallthrough
+  -Wmisleading-indentation -Wduplicated-cond -Wlogical-op
+)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports std::string concatenation at -O2/-O3 as overlapping copies (a known false alarm).
+  list(APPEND KIVO_WARNINGS -Wno-restrict)
+endif()
+
+if(KIVO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kivo_library(<target> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# A folder's library; its headers are included as "<folder>/<File>.h" from the source root.
+function(kivo_library target)
+  cmake_parse_arguments(ARG "INTERFACE" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  if(ARG_INTERFACE OR NOT ARG_SOURCES)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${KIVO_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# kivo_test(<target> SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.
+function(kivo_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${KIVO_WARNINGS})
+  target_compile_definitions(${target} PRIVATE KIVO_ASSETS_DIR="${KIVO_ASSETS_DIR}"
+                                               KIVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# kivo_bench(<target> SOURCES ... DEPS ...): a Google Benchmark executable, built but never run by the tests.
+function(kivo_bench target)
+  if(NOT KIVO_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${KIVO_WARNINGS})
+  target_compile_definitions(${target} PRIVATE KIVO_ASSETS_DIR="${KIVO_ASSETS_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prefs/PreferenceStore.h"
+
+namespace engine {
+
+// The preference store on one SQLite table (WAL journal). Every Set and Delete is its own committed
+// statement, so a write that has returned survives a crash of the process; Save also checkpoints the
+// journal into the main file. Reads come from an in-memory copy loaded at open.
+//
+// A file that is not a readable database is moved aside to "<file>.corrupt-<time>" (with its journal)
+// and a fresh one is started. A file that cannot be opened at all leaves the store working in memory for
+// this run. Write failures are logged; the value stays in memory and Save writes it again.
+class SqlitePreferenceStore final : public IPreferenceStore {
+ public:
+  explicit SqlitePreferenceStore(std::filesystem::path file);
+  ~SqlitePreferenceStore() override;
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  bool Save() override;
+
+  const std::filesystem::path& File() const { return _file; }
+  // False when no database could be opened; values then last for this run only.
+  bool IsOpen() const;
+
+ protected:
+  std::optional<PreferenceValue> Find(std::string_view key) const override;
+  void Put(std::string_view key, PreferenceValue value) override;
+
+ private:
+  struct Database;
+  struct OpenResult;
+  // Opens (or creates) the database and loads every value into `table`; `table` is untouched on failure.
+  static OpenResult Open(const std::filesystem::path& file, PreferenceTable& table, std::vector<std::string>& warnings);
+
+  // Writes that failed, to be written again by Save: a value, or nullopt for a delete.
+  struct Unsaved {
+    bool deleteAll = false;
+    std::map<std::string, std::optional<PreferenceValue>, std::less<>> keys;
+    bool Empty() const { return !deleteAll && keys.empty(); }
+  };
+
+  bool WriteUnsaved(std::string& error);
+
+  const std::filesystem::path _file;
+  mutable std::mutex _mutex;
+  PreferenceTable _table;
+  Unsaved _unsaved;
+  std::unique_ptr<Database> _db;
+};
+
+}  // namespace engine

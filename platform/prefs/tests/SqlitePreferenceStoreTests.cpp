@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(fs::file_size(file), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+std::string KeyOf(int thread, int index) {
+  std::string key("t");
+  key += std::to_string(thread);
+  key += '-';
+  key += std::to_string(index);
+  return key;
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes, std::streamoff at = 0) {
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  if (!out) out.open(file, std::ios::binary | std::ios::out);
+  out.seekp(at);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<fs::path> MovedAside(const fs::path& folder) {
+  std::vector<fs::path> moved;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("prefs.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+      moved.push_back(entry.path());
+    }
+  }
+  return moved;
+}
+
+class SqlitePreferenceStoreTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return _folder.Path() / "prefs.db"; }
+  TempFolder _folder;
+};
+
+TEST_F(SqlitePreferenceStoreTest, WriteThatReturnedSurvivesProcessKill) {
+  {
+    SqlitePreferenceStore store(File());
+    store.SetInt("stale", 1);
+  }
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // No clean close, no Save: the process dies right after the calls return.
+    SqlitePreferenceStore store(File());
+    store.SetInt("level", 7);
+    store.SetFloat("volume", 0.25f);
+    store.SetString("name", "Mira");
+    store.DeleteKey("stale");
+    ::raise(SIGKILL);
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+  SqlitePreferenceStore store(File());
+  EXPECT_EQ(store.GetInt("level"), 7);
+  EXPECT_EQ(store.GetFloat("volume"), 0.25f);
+  EXPECT_EQ(store.GetString("name"), "Mira");
+  EXPECT_FALSE(store.HasKey("stale"));
+}
+
+struct Damage {
+  const char* name;
+  // Turns the (closed) database at `file` into one that cannot be read.
+  void (*apply)(const fs::path& file);
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name;
+}
+
+class UnreadableFileTest : public SqlitePreferenceStoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(UnreadableFileTest, IsMovedAsideLoggedAndReplacedByAFreshStore) {
+  {
+    SqlitePreferenceStore store(File());
+    store.SetString("progress", std::string(5000, 'p'));  // spills onto a second page
+  }
+  GetParam().apply(File());
+  const std::string original = ReadBytes(File());
+
+  {
+    LogCapture log;
+    SqlitePreferenceStore store(File());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[Prefs] preference file")) << log.Joined();
+    EXPECT_TRUE(log.Contains("unreadable")) << log.Joined();
+    ASSERT_TRUE(store.IsOpen());
+    EXPECT_FALSE(store.HasKey("progress"));
+    store.SetInt("coins", 5);
+  }
+
+  const auto moved = MovedAside(_folder.Path());
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadBytes(moved[0]), original);
+
+  LogCapture log;
+  SqlitePreferenceStore reopened(File());
+  EXPECT_EQ(reopened.GetInt("coins"), 5);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "[Prefs]")) << log.Joined();
+  EXPECT_EQ(MovedAside(_folder.Path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, UnreadableFileTest,
+                         ::testing::Values(Damage{"Garbage",
+                                                  [](const fs::path& file) {
+                                                    fs::remove(file);
+                                                    WriteBytes(file,
+                                                               "this is not a database, just some bytes\x01\x02\x03");
+                                                  }},
+                                           Damage{"DamagedPage",
+                                                  [](const fs::path& file) {
+                                                    // The header stays valid; the pages after it do not.
+                                                    WriteBytes(file, std::string(fs::file_size(file) - 1024, '\xab'),
+                                                               1024);
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
+
+TEST_F(SqlitePreferenceStoreTest, FileThatCannotBeOpenedKeepsValuesForTheRun) {
+  LogCapture log;
+  SqlitePreferenceStore store(_folder.Path() / "missing" / "prefs.db");
+  EXPECT_FALSE(store.IsOpen());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "[Prefs] cannot open preference file")) << log.Joined();
+  store.SetInt("coins", 3);
+  EXPECT_EQ(store.GetInt("coins"), 3);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(MovedAside(_folder.Path()).empty());
+}
+
+// Another connection holds the write lock: writes fail, are logged (without the store's lock held),
+// stay readable, and Save writes them, in order, once the lock is gone.
+TEST_F(SqlitePreferenceStoreTest, FailedWritesAreKeptAndWrittenBySave) {
+  SqlitePreferenceStore store(File());
+  store.SetInt("old", 1);
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> blocker(raw, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  std::vector<std::future<bool>> reads;
+  bool readDuringLog = true;
+  int key = Log::AddListener([&](const LogEntry& entry) {
+    if (entry.level != LogLevel::Error) return;
+    reads.push_back(std::async(std::launch::async, [&store] { return store.HasKey("k"); }));
+    readDuringLog = readDuringLog && reads.back().wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  });
+  LogCapture log;
+  store.SetInt("k", 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "[Prefs] could not store \"k\"")) << log.Joined();
+  EXPECT_EQ(store.GetInt("k"), 1);
+  store.DeleteAll();
+  store.SetInt("after", 2);
+  EXPECT_FALSE(store.Save());
+  Log::RemoveListener(key);
+  EXPECT_TRUE(readDuringLog) << "the store's lock was held while logging";
+
+  ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(store.Save());
+  SqlitePreferenceStore reopened(File());
+  EXPECT_FALSE(reopened.HasKey("old"));
+  EXPECT_FALSE(reopened.HasKey("k"));
+  EXPECT_EQ(reopened.GetInt("after"), 2);
+}
+
+TEST_F(SqlitePreferenceStoreTest, ConcurrentWritersAndReadersLoseNothing) {
+  constexpr int kThreads = 4;
+  constexpr int kKeys = 200;
+  {
+    SqlitePreferenceStore store(File());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&store, t] {
+        for (int i = 0; i < kKeys; ++i) {
+          const std::string key = KeyOf(t, i);
+          store.SetInt(key, i);
+          if (store.GetInt(key, -1) != i) ADD_FAILURE() << key;
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+  }
+  SqlitePreferenceStore reopened(File());
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kKeys; ++i) EXPECT_EQ(reopened.GetInt(KeyOf(t, i)), i);
+}
+
+}  // namespace
+}  // namespace engine
