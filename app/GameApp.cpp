@@ -1,0 +1,74 @@
+#include "app/GameApp.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "app/DemoLevel.h"
+#include "app/RoadPrinter.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Road.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/storage/FileStorage.h"
+
+#ifndef KIVO_ASSETS_DIR
+#define KIVO_ASSETS_DIR "assets"
+#endif
+
+namespace app {
+
+void RegisterAllTypes() {
+  engine::RegisterEngineTypes();
+  RegisterAppTypes();
+}
+
+int RunPlay(const PlayOptions& options, std::FILE* out) {
+  engine::Log::SetEcho(options.verbose);
+  if (!engine::FileStorage::MakeFolders(options.dataDir)) {
+    std::fprintf(stderr, "kivo-game: cannot use the data folder '%s'\n", options.dataDir.c_str());
+    return 1;
+  }
+
+  engine::Engine engine;
+  if (options.realtime) {
+    engine.SetClock(std::make_unique<engine::RealClock>());
+  } else {
+    engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+  }
+  engine::Application::SetPersistentDataPath(options.dataDir);
+  engine::Random::InitState(options.seed);
+
+  auto store = std::make_shared<engine::SqlitePreferenceStore>(std::filesystem::path(options.dataDir) / "prefs.db");
+  engine::PlayerPrefs::SetStore(store);
+  engine.quitting().Add([] { engine::PlayerPrefs::Save(); });
+
+  RoadPrinter road(out);
+  engine.sceneLoaded().Add([](const std::string& name) { engine::Road::Note("scene", name); });
+
+  RegisterAllTypes();
+  auto& assets = engine::AssetDatabase::Current();
+  assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
+                                          : std::filesystem::path(options.assetsDir));
+  if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
+    std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
+    return 1;
+  }
+  if (!engine.LoadSceneNow(engine.SceneNames().front())) {
+    std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
+    return 1;
+  }
+
+  while (!engine.quit() && !engine::Application::quitRequested()) {
+    engine.Frame();
+    if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
+    if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
+  }
+  engine.Quit();
+  engine::PlayerPrefs::SetStore(nullptr);
+  return 0;
+}
+
+}  // namespace app

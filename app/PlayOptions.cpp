@@ -1,0 +1,101 @@
+#include "app/PlayOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return end && *end == '\0' && !text.empty();
+}
+
+bool ParseInt(const std::string& text, int& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kivo-game";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kivo-game";
+  return ".kivo-game";
+}
+
+std::string HelpText() {
+  return "usage: kivo-game <command> [options]\n"
+         "\n"
+         "commands:\n"
+         "  play            play the game headless from where the last run stopped, printing the road\n"
+         "  help            show this text\n"
+         "\n"
+         "play options:\n"
+         "  --levels N      stop after N level ends\n"
+         "  --seconds S     stop after S seconds of game time\n"
+         "  --data-dir DIR  where progress is saved (default: " +
+         DefaultDataDir() +
+         ")\n"
+         "  --assets DIR    the game's content (default: the built-in assets folder)\n"
+         "  --realtime      run on the wall clock instead of simulated time\n"
+         "  --seed N        seed of the random source (default 1)\n"
+         "  --verbose       echo the engine log to standard error\n";
+}
+
+ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommand parsed;
+  parsed.options.dataDir = DefaultDataDir();
+  if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+    parsed.command = "help";
+    return parsed;
+  }
+  parsed.command = args[0];
+  if (parsed.command != "play") {
+    parsed.error = "unknown command '" + parsed.command + "'";
+    return parsed;
+  }
+  auto& o = parsed.options;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        parsed.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      parsed.command = "help";
+      return parsed;
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--levels") {
+      if (!value(v)) return parsed;
+      if (!ParseInt(v, o.levels) || o.levels < 0) parsed.error = "--levels takes a whole number";
+    } else if (a == "--seconds") {
+      if (!value(v)) return parsed;
+      if (!ParseNumber(v, o.seconds) || o.seconds < 0) parsed.error = "--seconds takes a number of seconds";
+    } else if (a == "--seed") {
+      if (!value(v)) return parsed;
+      int seed = 0;
+      if (!ParseInt(v, seed)) parsed.error = "--seed takes a whole number";
+      o.seed = static_cast<uint64_t>(seed);
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return parsed;
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir)) return parsed;
+    } else {
+      parsed.error = "unknown option '" + a + "'";
+    }
+    if (!parsed.error.empty()) return parsed;
+  }
+  return parsed;
+}
+
+}  // namespace app

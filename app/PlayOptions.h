@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct PlayOptions {
+  int levels = -1;        // stop after this many level ends; -1: no limit
+  double seconds = -1.0;  // stop after this much game time; -1: no limit
+  bool realtime = false;  // the wall clock instead of simulated time
+  bool verbose = false;   // echo the engine log to stderr
+  std::string dataDir;    // where progress is saved
+  std::string assetsDir;  // the game's content
+  uint64_t seed = 1;
+};
+
+// Parses `kivo-game` arguments. Returns the options, or an error text for the user.
+struct ParsedCommand {
+  std::string command;  // "play", "help"
+  PlayOptions options;
+  std::string error;
+};
+
+ParsedCommand ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+std::string DefaultDataDir();
+
+}  // namespace app
