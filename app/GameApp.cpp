@@ -2,17 +2,27 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "app/Autoplayer.h"
 #include "app/DemoLevel.h"
 #include "app/RoadPrinter.h"
+#include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Road.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/physics/ColliderPicker.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/storage/FileStorage.h"
+#include "platform/ui/UiTypes.h"
 
 #ifndef KIVO_ASSETS_DIR
 #define KIVO_ASSETS_DIR "assets"
@@ -22,6 +32,13 @@ namespace app {
 
 void RegisterAllTypes() {
   engine::RegisterEngineTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterCameraTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterAnimTypes();
+  engine::RegisterAudioTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterNavTypes();
   RegisterAppTypes();
 }
 
@@ -49,6 +66,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   engine.sceneLoaded().Add([](const std::string& name) { engine::Road::Note("scene", name); });
 
   RegisterAllTypes();
+  engine::InstallMainCameraPicker();
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
                                           : std::filesystem::path(options.assetsDir));
@@ -56,6 +74,15 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
   }
+  std::optional<nlohmann::ordered_json> watchers;
+  if (auto text = engine::FileStorage::Read(assets.root() / "autoplay.json")) {
+    watchers = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (watchers->is_discarded()) {
+      std::fprintf(stderr, "kivo-game: autoplay.json is not valid JSON\n");
+      return 1;
+    }
+  }
+  Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev
   libthrift-dev thrift-compiler libboost-dev libssl-dev zlib1g-dev
-  libcurl4-openssl-dev libbullet-dev libsodium-dev libstb-dev
+  libcurl4-openssl-dev libbullet-dev libsodium-dev libstb-dev libtinyxml2-dev
 )
 
 missing=()

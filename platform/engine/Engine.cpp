@@ -66,13 +66,13 @@ void Engine::Frame() {
   _time.deltaTime = dt * _time.timeScale;
   _time.time += _time.deltaTime;
 
-  for (auto& s : _systems) s->SampleInput();
+  ForEachSystem([](EngineSystem& s) { s.SampleInput(); });
   RunFixedSteps();
-  for (auto& s : _systems) s->PointerEvents();
+  ForEachSystem([](EngineSystem& s) { s.PointerEvents(); });
   RunUpdates();
   RunRoutines();
   RunInvokes();
-  for (auto& s : _systems) s->Animate(static_cast<float>(_time.deltaTime));
+  ForEachSystem([dt = static_cast<float>(_time.deltaTime)](EngineSystem& s) { s.Animate(dt); });
   RunLateUpdates();
   EndOfFrame();
 }
@@ -108,7 +108,7 @@ void Engine::RunFixedSteps() {
       if (!c || !c->life().behaviour || !c->enabled() || !Dispatchable(*c)) continue;
       Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
     }
-    for (auto& s : _systems) s->FixedStep(static_cast<float>(_time.fixedDeltaTime));
+    ForEachSystem([dt = static_cast<float>(_time.fixedDeltaTime)](EngineSystem& s) { s.FixedStep(dt); });
     _time.inFixedStep = false;
   }
   if (steps == kMaxFixedStepsPerFrame) _fixedAccumulator = std::fmod(_fixedAccumulator, _time.fixedDeltaTime);
@@ -284,16 +284,6 @@ void Engine::Attach(Component& c) {
     c.life().enableCalled = true;
     Guard(c, "OnEnable", [&c] { c.OnEnable(); });
   }
-}
-
-void Engine::ReplaceAttached(Component& old, Component& fresh) {
-  auto slot = old.life().slot;
-  if (slot < 0 || static_cast<size_t>(slot) >= _components.size() || _components[static_cast<size_t>(slot)] != &old)
-    return;
-  _components[static_cast<size_t>(slot)] = &fresh;
-  fresh.life().slot = slot;
-  fresh.life().behaviour = fresh.IsBehaviour();
-  old.life().slot = -1;
 }
 
 void Engine::Wake(GameObject& root) {
@@ -612,6 +602,7 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
           if (asTransform) {
             fresh.release();
             made->ReplaceTransform(std::unique_ptr<Transform>(asTransform));
+            Attach(made->transform());
           }
         }
         copy = &made->transform();
@@ -686,7 +677,7 @@ bool Engine::RequestLoad(std::string_view name) {
 void Engine::UnfreezeAfterFailedLoad() { _active->Unfreeze(); }
 
 void Engine::UnloadScene(Scene& scene) {
-  for (auto& s : _systems) s->SceneUnloading(scene);
+  ForEachSystem([&scene](EngineSystem& s) { s.SceneUnloading(scene); });
   auto roots = scene.roots();
   for (auto* r : roots) Destroy(*r);
   scene.SetLoaded(false);
@@ -749,7 +740,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
 }
 
 void Engine::EndOfFrame() {
-  for (auto& s : _systems) s->EndOfFrame();
+  ForEachSystem([](EngineSystem& s) { s.EndOfFrame(); });
   if (!_pendingDestroys.empty()) {
     std::vector<PendingDestroy> keep;
     auto pending = std::move(_pendingDestroys);

@@ -137,8 +137,6 @@ class Engine {
   void CancelInvokes(const Component& owner, std::string_view method = {});
   bool IsInvoking(const Component& owner, std::string_view method = {}) const;
   void Attach(Component& component);  // registers a component that joined a live scene object
-  // A transform that replaced another takes over its place in the creation-order list.
-  void ReplaceAttached(Component& old, Component& fresh);
   void Wake(GameObject& root);         // Awake then OnEnable over a subtree that became active
   void Sleep(GameObject& root);        // OnDisable over a subtree that became inactive
   void EnableComponent(Component& c);
@@ -180,6 +178,11 @@ class Engine {
     double due;
   };
 
+  // Index loop: a system's turn may create another system (System<T>() on first use), which grows the list.
+  template <typename F>
+  void ForEachSystem(F&& fn) {
+    for (size_t i = 0; i < _systems.size(); ++i) fn(*_systems[i]);
+  }
   bool Visible(const Component& c, bool includeInactive) const;
   void Destroy(GameObject& object);
   void DestroyComponent(Component& c);

@@ -95,8 +95,6 @@ Transform& GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
   transform->CopyPoseFrom(*_transform);
   transform->AttachTo(this);
   Transform& t = *transform;
-  // The engine lists components by pointer; the old transform is about to go.
-  if (Engine::HasCurrent()) Engine::Current().ReplaceAttached(*_transform, t);
   _components.front()->Invalidate();
   _components.front() = std::move(transform);
   _transform = &t;

@@ -1,0 +1,59 @@
+#include "ads/MAXSDKInitializationStep.h"
+
+#include <memory>
+
+#include "ads/IAdManager.h"
+#include "core/KivoGameManager.h"
+#include "core/platform/KivoPlatform.h"
+#include "platform/engine/Log.h"
+#include "platform/services/MediationSdk.h"
+
+namespace kivo {
+namespace {
+
+constexpr std::uintptr_t kPlatformInitializedHandler = 1;
+
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
+}  // namespace
+
+MAXSDKInitializationStep::~MAXSDKInitializationStep() {
+  KivoPlatform::KivoPlatformInitialized.Remove({this, kPlatformInitializedHandler});
+}
+
+void MAXSDKInitializationStep::InternalStep() {
+  auto sdk = services::MediationSdk::Current();
+  std::weak_ptr<services::MediationSdk> weakSdk = sdk;
+  KivoPlatform::KivoPlatformInitialized.Add({this, kPlatformInitializedHandler}, [weakSdk] {
+    auto s = weakSdk.lock();
+    if (!s) return;
+    const std::string id = KivoPlatform::UserLoginData().KivoUserID;
+    s->SetUserId(id);
+    engine::Log::Info("[Max-Init-Step] UserID has been set to " + id + ".");
+  });
+
+  sdk->SetVerboseLogging(kDebugBuild);
+  // The key is a secret of the ad settings: handed to the SDK, never written to a log.
+  auto* root = KivoGameManager::Instance();
+  auto ads = root ? root->AdManager() : nullptr;
+  auto settings = ads ? ads->GetSettings() : nullptr;
+  if (!settings) engine::Log::Error("[MAX-SDK-Init-Step] No ad settings: the SDK gets no key and will not start.");
+  sdk->SetSdkKey(settings ? settings->GetAppLovinSDKKey() : std::string());
+
+  // Answered on the SDK's thread; FinalizeStep moves the completion to the main thread.
+  std::weak_ptr<SDKInitializationStep> self = weak_from_this();
+  sdk->SetSdkInitializedCallback([self, weakSdk](const services::MediationSdk::SdkConfiguration& configuration) {
+    engine::Log::Info("[MAX-SDK-Init-Step] country:" + configuration.CountryCode + ":consentDialogState:" +
+                      std::string(services::ConsentDialogStateName(configuration.DialogState)));
+    if (kDebugBuild)
+      if (auto s = weakSdk.lock()) s->ShowMediationDebugger();
+    if (auto step = self.lock()) step->FinalizeStep();
+  });
+  sdk->InitializeSdk();
+}
+
+}  // namespace kivo

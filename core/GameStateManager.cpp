@@ -1,0 +1,32 @@
+#include "core/GameStateManager.h"
+
+#include "platform/engine/Log.h"
+
+namespace kivo {
+
+void GameStateManager::SetCurrentState(GameState state) {
+  engine::Log::Warning("STATE CHANGED TO: " + std::string(GameStateName(state)));
+  currentState = state;
+  gameStateChangeListeners.Raise(currentState);
+}
+
+void GameStateManager::Initialize(std::shared_ptr<IGameStateSettings> s) {
+  settings = std::move(s);
+  initCompleted = true;
+  _initCompleted.Raise();
+}
+
+std::shared_ptr<SDKInitializationStep> GameStateManager::GetInitializationStep() const {
+  auto record = std::dynamic_pointer_cast<ModuleSettings>(settings);
+  return record ? record->ModuleInitializationStep() : nullptr;
+}
+
+void GameStateSettingsInstaller::Bind(engine::Fields& f) {
+  f("contextKeys", contextKeys);
+  if (f.BeginObject("gameStateSettings")) {
+    gameStateSettings->Bind(f);
+    f.EndObject();
+  }
+}
+
+}  // namespace kivo

@@ -1,0 +1,149 @@
+#include "core/LevelData.h"
+
+#include "core/DataManagerAccess.h"
+#include "core/RecordJson.h"
+#include "core/SessionData.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace kivo {
+
+void LevelData::AttemptCount::Bind(engine::Fields& f) {
+  f("levelId", levelId);
+  f("attemptCount", attemptCount);
+}
+
+LevelData::LevelData() {
+  NewLevel();
+}
+
+void LevelData::NewLevel() {
+  _entryGUID = NewEntryGuid();
+  identifierDetail = IdentifierDetail();
+  timeDetail = kivo::TimeDetail();
+  levelDetail = kivo::LevelDetail();
+  identifierDetail.SetEntryGUID(_entryGUID);
+  timeDetail.SetEntryGUID(_entryGUID);
+  levelDetail.SetEntryGUID(_entryGUID);
+}
+
+void LevelData::StartLevel(int32_t levelID) {
+  _closedEntry.reset();
+  if (levelDetail.LevelState() == LevelState::Running) {
+    // Started and never finished (the app was closed): it ended when the app last lost focus.
+    auto session = CurrentSessionRecord();
+    ChurnAtLevel(session ? session->LastChurnTime() : -1);
+  }
+  if (levelDetail.LevelState() != LevelState::NotStarted || timeDetail.IsRunning()) {
+    if (timeDetail.IsRunning()) SanityFixFinishLevel();
+    NewLevel();
+  }
+  levelDetail.SetLevelState(LevelState::Running);
+  levelDetail.SetRetried(false);
+  levelDetail.SetSkipped(false);
+  identifierDetail.SetEntryID(levelID);
+  IncreaseAttemptCount(levelID);
+  timeDetail.Start();
+  Save();
+}
+
+void LevelData::IncreaseAttemptCount(int32_t levelID) {
+  for (auto& pair : attemptCounts) {
+    if (pair.levelId == levelID) {
+      ++pair.attemptCount;
+      return;
+    }
+  }
+  attemptCounts.push_back({levelID, 1});
+}
+
+int32_t LevelData::AttemptsOf(int64_t levelID) const {
+  for (const auto& pair : attemptCounts)
+    if (pair.levelId == levelID) return pair.attemptCount;
+  return 0;
+}
+
+void LevelData::ChurnAtLevel(int64_t actualChurnTime) {
+  timeDetail.StopAt(actualChurnTime);
+  levelDetail.SetLevelState(LevelState::Churned);
+  Save();
+  NewLevel();
+  Save();
+}
+
+void LevelData::SanityFixFinishLevel() {
+  levelDetail.SetLevelState(LevelState::Unknown);
+  if (!timeDetail.IsStarted()) timeDetail.Start();
+  if (!timeDetail.IsStopped()) timeDetail.Stop();
+  Save();
+}
+
+void LevelData::FinishLevel(int32_t /*levelID*/, bool success) {
+  if (!timeDetail.IsStopped()) {
+    if (!timeDetail.IsStarted()) timeDetail.Start();
+    timeDetail.Stop();
+  }
+  auto state = levelDetail.LevelState();
+  if (state == LevelState::NotStarted || state == LevelState::Running)
+    levelDetail.SetLevelState(success ? LevelState::Success : LevelState::Failed);
+  Save();
+  _closedEntry = Entry{identifierDetail, timeDetail, levelDetail};
+  NewLevel();
+  Save();
+}
+
+void LevelData::RetryAtLevel() {
+  _closedEntry.reset();
+  levelDetail.SetRetried(true);
+  Save();
+}
+
+void LevelData::SkippedLevel() {
+  _closedEntry.reset();
+  levelDetail.SetSkipped(true);
+  Save();
+}
+
+void LevelData::PauseLevel(int64_t time) {
+  if (!timeDetail.IsRunning()) return;
+  timeDetail.PauseAt(time);
+  Save();
+}
+
+void LevelData::ContinueLevel(int64_t time) {
+  if (!timeDetail.IsRunning()) return;
+  timeDetail.ContinueAt(time);
+  Save();
+}
+
+void LevelData::UpdateOnlineStatus(float deltaTime) {
+  _elapsedTime += deltaTime;
+  if (_elapsedTime <= ONLINE_STATUS_UPDATE_TIME) return;
+  _elapsedTime = 0.0f;
+  if (!timeDetail.IsRunning()) return;
+  timeDetail.UpdateOnlineStatus();
+  Save();
+}
+
+LevelData::Entry LevelData::StateEntry() const {
+  if (_closedEntry) return *_closedEntry;
+  return Entry{identifierDetail, timeDetail, levelDetail};
+}
+
+void LevelData::Save() {
+  engine::PlayerPrefs::SetString(storageKey, record_json::Write(*this));
+}
+
+void LevelData::StoreDefaultData() {
+  LevelData defaults;
+  defaults.Save();
+}
+
+void LevelData::Bind(engine::Fields& f) {
+  f("identifierDetail", identifierDetail);
+  f("timeDetail", timeDetail);
+  f("levelDetail", levelDetail);
+  f("_entryGUID", _entryGUID);
+  f("attemptCounts", attemptCounts);
+}
+
+}  // namespace kivo

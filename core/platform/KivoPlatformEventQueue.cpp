@@ -1,0 +1,157 @@
+// The wrapper's analytics event queue: stamps, keeps on the device, replays and releases events.
+
+#include <exception>
+
+#include "core/platform/AnalyticsEventJson.h"
+#include "core/platform/KivoPlatform.h"
+#include "core/platform/KivoPlatformClient.h"
+#include "core/platform/KivoPlatformState.h"
+#include "platform/crypto/SecureRandom.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace kivo {
+namespace {
+
+using detail::P;
+using detail::Post;
+using engine::Log;
+using engine::PlayerPrefs;
+
+std::string EventKey(const std::string& replayId) {
+  return "kivo_event_" + replayId;
+}
+
+void StoreEvent(const orvel::AnalyticsEvent& event) {
+  PlayerPrefs::SetString(EventKey(event.replay_id), AnalyticsEventJson::ToJson(event));
+  KivoPlatform::SaveEventCache();
+}
+
+void ReleaseEvent(const orvel::AnalyticsEvent& event) {
+  Log::Info("Analytics event removed from queue. " + event.name + "(" + event.replay_id + ")");
+  KivoPlatform::SaveEventCache();
+  const auto key = EventKey(event.replay_id);
+  if (PlayerPrefs::HasKey(key)) {
+    PlayerPrefs::DeleteKey(key);
+  } else {
+    Log::Warning("Event with replay_id (" + event.replay_id + ") is already deleted.");
+  }
+}
+
+}  // namespace
+
+void KivoPlatform::TrackAnalyticsEvent(const std::string& eventName,
+                                       const std::map<std::string, std::string>& parameters) {
+  auto& p = P();
+  orvel::AnalyticsEvent event;
+  event.__set_name(eventName);
+  event.__set_data(parameters);
+  event.__set_timestamp(KivoPlatformUtils::ToUnixTimeMilliseconds(KivoPlatformClient::ServerTime()));
+  event.__set_replay_id(engine::SecureRandom::NewUuid());
+  if (p.sessionPropertyFetcher) {
+    auto session = p.sessionPropertyFetcher();
+    event.__set_gameSessionID(session.GameSessionID);
+    event.__set_isOffline(session.IsOffline);
+  }
+  bool added;
+  {
+    std::lock_guard lock(p.pendingMutex);
+    added = p.pendingAnalyticsEvents.insert(event).second;
+  }
+  // Everything below runs outside the set's lock: a listener or the client may take locks of their own.
+  if (!added) {
+    Log::Warning("Event with replay_id (" + event.replay_id + ") is already pending.");
+    return;
+  }
+  Post([event] { StoreEvent(event); });
+  AnalyticsEventRequested.Raise(event);
+  std::vector<orvel::AnalyticsEvent> list{event};
+  KivoPlatformClient::TrackAnalyticsEvent(list);
+  Log::Info("Tracking \"" + KivoPlatformUtils::ToPrettyString(event) + "\"");
+}
+
+std::vector<orvel::AnalyticsEvent> KivoPlatform::PendingAnalyticsEvents() {
+  std::lock_guard lock(P().pendingMutex);
+  return {P().pendingAnalyticsEvents.begin(), P().pendingAnalyticsEvents.end()};
+}
+
+void KivoPlatform::SaveEventCache() {
+  auto& p = P();
+  p.eventLookupString.clear();
+  {
+    std::lock_guard lock(p.pendingMutex);
+    for (const auto& e : p.pendingAnalyticsEvents) {
+      p.eventLookupString += e.replay_id;
+      p.eventLookupString += ',';
+    }
+  }
+  p.kivoEventLookupDataHandler.Data = KivoEventLookup(p.eventLookupString);
+  p.kivoEventLookupDataHandler.Save();
+}
+
+void KivoPlatform::LoadEventCache() {
+  auto& p = P();
+  const std::string lookup = KivoEventLookupData().EventLookup;
+  std::vector<orvel::AnalyticsEvent> replay;
+  try {
+    size_t start = 0;
+    while (start <= lookup.size()) {
+      size_t end = lookup.find(',', start);
+      if (end == std::string::npos) end = lookup.size();
+      std::string id = lookup.substr(start, end - start);
+      start = end + 1;
+      if (id.empty()) continue;
+      const auto key = EventKey(id);
+      if (!PlayerPrefs::HasKey(key)) {
+        Log::Warning("[CACHE] Event with replay id (" + id + ") does not exist in storage.");
+        continue;
+      }
+      std::string stored = PlayerPrefs::GetString(key);
+      auto event = AnalyticsEventJson::FromJson(stored);
+      if (!event) {
+        // Only this entry is lost: it is dropped from the device and the others are still replayed.
+        Log::Error("[CACHE] Cached event with replay_id (" + id + ") is corrupted.\n" + stored);
+        PlayerPrefs::DeleteKey(key);
+        continue;
+      }
+      replay.push_back(std::move(*event));
+    }
+  } catch (const std::exception& e) {
+    Log::Error(std::string("[CACHE] Could not deserialize the cache. Exception: ") + e.what());
+    return;
+  }
+  {
+    std::lock_guard lock(p.pendingMutex);
+    for (const auto& e : replay) p.pendingAnalyticsEvents.insert(e);
+  }
+  auto* host = p.mainThreadHost.get();
+  if (!host || replay.empty()) return;
+  host->DoAfter([] { return KivoPlatformClient::LoggedIn(); },
+                [replay] {
+                  auto handOver = replay;  // the client empties the list it is given
+                  KivoPlatformClient::TrackAnalyticsEvent(handOver);
+                  for (const auto& e : replay) AnalyticsEventRequested.Raise(e);
+                });
+}
+
+void KivoPlatform::OnRequestSucceeded(const std::shared_ptr<RequestHandler>& handler) {
+  auto* batch = dynamic_cast<TrackAnalyticsEventsRequestHandler*>(handler.get());
+  if (!batch) return;
+  auto& p = P();
+  std::vector<bool> removed;
+  removed.reserve(batch->AnalyticsEvents.size());
+  {
+    std::lock_guard lock(p.pendingMutex);
+    for (const auto& e : batch->AnalyticsEvents) removed.push_back(p.pendingAnalyticsEvents.erase(e) > 0);
+  }
+  for (size_t i = 0; i < removed.size(); ++i) {
+    const auto& e = batch->AnalyticsEvents[i];
+    if (removed[i]) {
+      Post([e] { ReleaseEvent(e); });
+    } else {
+      Log::Warning("Successfully sent event was not on the event cache! " + e.name + "(" + e.replay_id + ")");
+    }
+  }
+}
+
+}  // namespace kivo

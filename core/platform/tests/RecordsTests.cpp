@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/platform/AnalyticsEventJson.h"
+#include "core/platform/KivoPlatform.h"
+#include "core/platform/KivoPlatformClient.h"
+#include "core/platform/LoginTokenCipher.h"
+#include "core/platform/PlatformModels.h"
+#include "core/platform/RequestHandler.h"
+#include "core/platform/StorableData.h"
+#include "platform/crypto/KeyStore.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceStore.h"
+
+using namespace kivo;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PlayerPrefs;
+
+namespace {
+
+class Records : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerPrefs::SetStore(std::make_shared<engine::MemoryPreferenceStore>());
+    LoginTokenCipher::SetKeyStore(keys);
+  }
+  void TearDown() override {
+    LoginTokenCipher::SetKeyStore(nullptr);
+    PlayerPrefs::SetStore(nullptr);
+  }
+  std::shared_ptr<engine::MemoryKeyStore> keys = std::make_shared<engine::MemoryKeyStore>();
+};
+
+orvel::AnalyticsEvent Event(bool withSession) {
+  orvel::AnalyticsEvent e;
+  e.__set_name("Level_Start");
+  e.__set_timestamp(1700000001234);
+  e.__set_data({{"level", "3"}, {"uniqueLevelID", "MirrorScene"}});
+  e.__set_replay_id("0f8fad5b-d9cb-469f-a165-70867728950e");
+  if (withSession) {
+    e.__set_gameSessionID(42);
+    e.__set_isOffline(true);
+  }
+  return e;
+}
+
+}  // namespace
+
+TEST_F(Records, StorableDataReadsAbsentCorruptAndSavedRecords) {
+  LogCapture log;
+  StorableData<UserConsentData> consent;
+  consent.Load();  // fresh install
+  EXPECT_FALSE(consent.Data);
+  EXPECT_TRUE(log.Entries().empty());
+
+  PlayerPrefs::SetString("kivo_platform_UserConsentData", "{");
+  consent.Load();
+  EXPECT_FALSE(consent.Data);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Json Data is corrupted or invalid"));
+  EXPECT_EQ(PlayerPrefs::GetString("kivo_platform_UserConsentData"), "{");  // kept as it was
+
+  consent.Data.emplace();
+  consent.Data->AdConsent = true;
+  consent.Data->ATTStatus = 3;
+  consent.Save();
+  StorableData<UserConsentData> again;
+  again.Load();
+  ASSERT_TRUE(again.Data);
+  EXPECT_TRUE(again.Data->AdConsent);
+  EXPECT_FALSE(again.Data->AnalyticsConsent);
+  EXPECT_EQ(again.Data->ATTStatus, 3);
+  EXPECT_EQ(UserConsentData{}.ATTStatus, -1);
+
+  EXPECT_EQ(StorableData<KivoEventLookup>::StorageKey(), "kivo_platform_KivoEventLookup");
+  EXPECT_EQ(StorableData<UserLoginData>::StorageKey(), "kivo_platform_UserLoginData");
+}
+
+TEST_F(Records, LoginTokensAreSealedAtRestAndThePlayerIdIsNot) {
+  StorableData<UserLoginData> login;
+  login.Data = UserLoginData("auth-secret-1", "player-7", "device-secret-2");
+  login.Save();
+  auto stored = PlayerPrefs::GetString("kivo_platform_UserLoginData");
+  EXPECT_EQ(stored.find("auth-secret-1"), std::string::npos);
+  EXPECT_EQ(stored.find("device-secret-2"), std::string::npos);
+  auto j = nlohmann::json::parse(stored);
+  EXPECT_EQ(j["_kivoUserId"], "player-7");
+  EXPECT_TRUE(LoginTokenCipher::IsSealed(j["_authToken"].get<std::string>()));
+
+  StorableData<UserLoginData> again;
+  again.Load();
+  ASSERT_TRUE(again.Data);
+  EXPECT_EQ(again.Data->AuthToken, "auth-secret-1");
+  EXPECT_EQ(again.Data->DeviceToken, "device-secret-2");
+
+  // A sealed token moved into the other field does not open there.
+  j["_deviceToken"] = j["_authToken"];
+  PlayerPrefs::SetString("kivo_platform_UserLoginData", j.dump());
+  LogCapture log;
+  again.Load();
+  ASSERT_TRUE(again.Data);
+  EXPECT_EQ(again.Data->AuthToken, "auth-secret-1");
+  EXPECT_EQ(again.Data->DeviceToken, "");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be decrypted"));
+}
+
+TEST_F(Records, APlainRecordOfAnEarlierVersionIsReadAndSavedSealed) {
+  PlayerPrefs::SetString("kivo_platform_UserLoginData",
+                         R"({"_authToken":"plain-auth","_kivoUserId":"p1","_deviceToken":"plain-device"})");
+  StorableData<UserLoginData> login;
+  login.Load();
+  ASSERT_TRUE(login.Data);
+  EXPECT_EQ(login.Data->AuthToken, "plain-auth");
+  EXPECT_EQ(login.Data->DeviceToken, "plain-device");
+  auto stored = PlayerPrefs::GetString("kivo_platform_UserLoginData");
+  EXPECT_EQ(stored.find("plain-auth"), std::string::npos);
+  EXPECT_EQ(stored.find("plain-device"), std::string::npos);
+}
+
+TEST_F(Records, ATokenThatDoesNotDecryptIsAbsentAndLoggedWithoutItsContent) {
+  StorableData<UserLoginData> login;
+  login.Data = UserLoginData("auth-secret-1", "player-7", "device-secret-2");
+  login.Save();
+  LoginTokenCipher::SetKeyStore(std::make_shared<engine::MemoryKeyStore>());  // the key is gone
+  LogCapture log;
+  login.Load();
+  ASSERT_TRUE(login.Data);
+  EXPECT_EQ(login.Data->AuthToken, "");
+  EXPECT_EQ(login.Data->DeviceToken, "");
+  EXPECT_EQ(login.Data->KivoUserID, "player-7");
+  EXPECT_EQ(log.Count("could not be decrypted"), 2u);
+  auto sealed = nlohmann::json::parse(PlayerPrefs::GetString("kivo_platform_UserLoginData"))["_authToken"];
+  EXPECT_EQ(log.Joined().find(sealed.get<std::string>().substr(4)), std::string::npos);
+}
+
+TEST(AnalyticsEventJson, RoundTripsTheFieldsAndTheirSetFlags) {
+  for (bool withSession : {true, false}) {
+    auto e = Event(withSession);
+    auto text = AnalyticsEventJson::ToJson(e);
+    auto j = nlohmann::json::parse(text);
+    for (const char* key : {"Name", "Timestamp", "Data", "Replay_id", "GameSessionID", "IsOffline", "__isset"})
+      EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["__isset"]["gameSessionID"], withSession);
+    auto back = AnalyticsEventJson::FromJson(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, e);
+    EXPECT_EQ(AnalyticsEventHash{}(*back), AnalyticsEventHash{}(e));
+  }
+  // Keys in any order.
+  auto back = AnalyticsEventJson::FromJson(
+      R"({"__isset":{"name":true,"replay_id":true},"Replay_id":"r","Name":"n","Timestamp":0,"Data":{}})");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->name, "n");
+  EXPECT_FALSE(back->__isset.timestamp);
+}
+
+TEST(AnalyticsEventJson, RefusesWhatIsNotAStoredEvent) {
+  for (const char* text :
+       {"null", "{", "[]", "42", R"({"Name":5})", R"({"Data":{"a":1}})", R"({"Timestamp":"x"})", R"({"__isset":[]})"})
+    EXPECT_FALSE(AnalyticsEventJson::FromJson(text)) << text;
+}
+
+TEST(AnalyticsEvent, EqualityCountsSetFlags) {
+  auto a = Event(true);
+  auto b = Event(true);
+  EXPECT_EQ(a, b);
+  b.__isset.isOffline = false;
+  EXPECT_NE(a, b);
+  b = Event(true);
+  b.data["level"] = "4";
+  EXPECT_NE(a, b);
+}
+
+TEST(RequestTypeResolver, KnowsTheAnalyticsBatchByItsType) {
+  auto batch = RequestTypeResolver::ResolveRequestFromType("TrackAnalyticsEvent");
+  EXPECT_NE(dynamic_cast<TrackAnalyticsEventsRequestHandler*>(batch.get()), nullptr);
+  for (std::optional<std::string> other : {std::optional<std::string>("Login"), std::optional<std::string>()}) {
+    auto h = RequestTypeResolver::ResolveRequestFromType(other);
+    EXPECT_STREQ(h->ClassName(), "RequestHandler");
+  }
+}
+
+TEST(KivoPlatformQueue, SerializesAndRestoresItsRequests) {
+  RequestQueue queue;
+  auto batch = std::make_shared<TrackAnalyticsEventsRequestHandler>();
+  batch->AnalyticsEvents = {Event(true), Event(false)};
+  queue.Push(batch);
+  queue.Push(std::make_shared<RequestHandler>());
+  auto text = KivoPlatform::SerializeQueue(queue);
+  auto back = KivoPlatform::DeserializeQueue(text);
+  ASSERT_EQ(back.size(), 2u);
+  auto* restored = dynamic_cast<TrackAnalyticsEventsRequestHandler*>(back[0].get());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->AnalyticsEvents, batch->AnalyticsEvents);
+  EXPECT_TRUE(KivoPlatform::DeserializeQueue(R"(["{\"x\":1}", 5, "not json"])").empty());
+}

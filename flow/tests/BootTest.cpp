@@ -1,0 +1,58 @@
+#include "ads/AdsTypes.h"
+#include "core/CoreDataTypes.h"
+#include "core/CoreTypes.h"
+#include "core/KivoGameManager.h"
+#include "flow/RemoteConfigManager.h"
+#include "flow/SoundManager.h"
+#include "flow/tests/FlowFixture.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+
+namespace {
+
+// The shipped logo and splash scenes, with the framework root they carry.
+class Boot : public flowtest::FlowTest {
+ protected:
+  Boot() {
+    kivo::KivoGameManager::ResetStatics();
+    engine::RegisterEngineTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterAudioTypes();
+    kivo::RegisterCoreTypes();
+    kivo::RegisterCoreDataTypes();
+    kivo::RegisterAdsTypes();
+    auto& assets = engine::AssetDatabase::Current();
+    assets.SetRoot(KIVO_ASSETS_DIR);
+    EXPECT_TRUE(assets.RegisterScene("PelkoLogoScene"));
+    EXPECT_TRUE(assets.RegisterScene("SplashScreen"));
+    RegisterEmptyScenes({"Demo"});
+  }
+  ~Boot() override { kivo::KivoGameManager::ResetStatics(); }
+  std::string Loaded() { return engine.activeScene().name(); }
+};
+
+TEST_F(Boot, FromTheLogoSceneThroughTheSplashSceneToLevelOne) {
+  ASSERT_TRUE(engine.LoadSceneNow("PelkoLogoScene")) << log.Joined();
+  EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+  ASSERT_NE(kivo::KivoGameManager::Instance(), nullptr);
+  engine.RunSeconds(1.9);
+  EXPECT_EQ(Loaded(), "PelkoLogoScene");
+  ASSERT_TRUE(engine.RunUntil([&] { return Loaded() == "SplashScreen"; }, 30));
+  ASSERT_NE(kivo::RemoteConfigManager::instance.get(), nullptr);
+  ASSERT_TRUE(engine.RunUntil([&] { return Loaded() == "Demo"; }, 600)) << log.Joined();
+  EXPECT_TRUE(log.Contains("Scene Not Available to load"));  // a fresh install's "MirrorScene" is not in the order yet
+  EXPECT_EQ(kivo::StaticData::GetLevel(), 1);
+  EXPECT_EQ(kivo::StaticData::GetLastScene(), "Demo");
+  // the router, the sound manager and the root live on
+  EXPECT_NE(kivo::RemoteConfigManager::instance.get(), nullptr);
+  ASSERT_NE(kivo::SoundManager::instance.get(), nullptr);
+  EXPECT_EQ(kivo::SoundManager::instance->audioSFX.size(), 4u);
+  EXPECT_NE(kivo::KivoGameManager::Instance(), nullptr);
+}
+
+}  // namespace

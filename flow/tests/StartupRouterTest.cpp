@@ -1,0 +1,365 @@
+#include "flow/RemoteConfigManager.h"
+#include "flow/tests/RootFixture.h"
+
+using flowtest::MakeOrder;
+using kivo::LevelsOrder;
+using kivo::RemoteConfigManager;
+using kivo::StaticData;
+using services::ConfigOrigin;
+using services::RemoteSettingsClient;
+
+namespace {
+
+class StartupRouter : public flowtest::RootedFlowTest {
+ protected:
+  StartupRouter() {
+    RegisterEmptyScenes({"MirrorScene", "A", "B", "C", "D", "E", "SelfCare", "DoNail", "Custom"});
+    settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "A", "B", "C", "D"});
+    settings->levelOrders = std::make_shared<kivo::LevelsOrderScriptable>();
+  }
+
+  RemoteConfigManager& MakeRouter() {
+    auto& o = engine.CreateObject("RemoteConfigManager");
+    o.SetActive(false);
+    auto& r = o.AddComponent<RemoteConfigManager>();
+    r.gameSettings = settings;
+    r.defaultLevelsOrder = settings->defaultLevelOrder;
+    r.gameLevelsOrder = settings->levelOrders;
+    r.customLevels = MakeOrder({"Custom", "Custom", "A"});
+    o.SetActive(true);
+    return r;
+  }
+  std::string Loaded() { return engine.activeScene().name(); }
+  const std::vector<std::string>& Playing() { return settings->levelOrders->levelsOrder.scenesName; }
+
+  std::shared_ptr<kivo::GameSettings> settings = std::make_shared<kivo::GameSettings>();
+};
+
+TEST_F(StartupRouter, FreshInstallStartsTheFirstScene) {
+  MakeRoot();
+  MakeRouter();
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "MirrorScene");
+  EXPECT_EQ(StaticData::GetLevel(), 1);
+  EXPECT_TRUE(log.Contains("I is 0 Level 1"));
+  EXPECT_TRUE(log.Contains("I is 1 Level 1"));
+  EXPECT_TRUE(log.Contains("Scene Available to load"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "1 Last Scene NameMirrorScene"));
+  // the copy is the playing order; the asset's own list is untouched
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+  EXPECT_NE(settings->levelOrders.get(), settings->defaultLevelOrder.get());
+}
+
+TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
+  struct Case {
+    int level;
+    const char* saved;
+    const char* loads;
+    int levelAfter;
+    const char* savedAfter;
+  };
+  // default order: MirrorScene MirrorScene A B C D
+  const Case cases[] = {
+      {3, "B", "B", 3, "B"},                        // resume
+      {5, "C", "MirrorScene", 1, "MirrorScene"},    // saved scene at index 4, level 5
+      {9, "D", "MirrorScene", 1, "MirrorScene"},    // level past the order
+      {2, "Nowhere", "MirrorScene", 1, "MirrorScene"},
+  };
+  for (const Case& c : cases) {
+    engine::PlayerPrefs::DeleteAll();
+    StaticData::SetLevel(c.level);
+    StaticData::SetLastScene(c.saved);
+    MakeRoot();
+    auto& router = MakeRouter();
+    engine.Frame();
+    EXPECT_EQ(Loaded(), c.loads) << c.saved;
+    EXPECT_EQ(StaticData::GetLevel(), c.levelAfter) << c.saved;
+    EXPECT_EQ(StaticData::GetLastScene(), c.savedAfter) << c.saved;
+    engine.DestroyImmediate(&router.gameObject());
+    engine.DestroyImmediate(&kivo::KivoGameManager::Instance()->gameObject());
+    kivo::KivoGameManager::ResetStatics();
+  }
+}
+
+TEST_F(StartupRouter, UnknownSavedSceneGoesToLevelOne) {
+  settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "Gone", "A"});
+  StaticData::SetLevel(2);
+  StaticData::SetLastScene("Gone");
+  MakeRoot();
+  MakeRouter();
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "MirrorScene");
+  EXPECT_EQ(StaticData::GetLevel(), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'Gone' is no built-in scene"));
+}
+
+TEST_F(StartupRouter, SelfCareSceneResumesAtItsHubsPlace) {
+  settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "SelfCare", "SelfCare", "A"});
+  StaticData::SetLevel(3);
+  StaticData::SetLastScene("DoNail");
+  MakeRoot();
+  MakeRouter();
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "DoNail");
+  EXPECT_EQ(StaticData::GetLastScene(), "DoNail");
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(StartupRouter, SelfCareSceneElsewhereRestarts) {
+  settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "SelfCare", "A", "B"});
+  StaticData::SetLevel(4);
+  StaticData::SetLastScene("GetFaceMask");
+  MakeRoot();
+  MakeRouter();
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "MirrorScene");
+  EXPECT_EQ(StaticData::GetLevel(), 1);
+}
+
+TEST_F(StartupRouter, OnPhonesWaitsForConsentThenForTheABModule) {
+  consent->completeAtInitialize = false;
+  ab->completeAtInitialize = false;
+  MakeRoot();
+  MakeRouter();
+  engine.RunFrames(5);
+  EXPECT_NE(Loaded(), "MirrorScene");
+  ab->Complete();  // the A/B module first: still waiting for consent
+  engine.RunFrames(2);
+  EXPECT_NE(Loaded(), "MirrorScene");
+  consent->Complete();
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "MirrorScene");
+}
+
+TEST_F(StartupRouter, WaitsForTheABModuleAfterConsent) {
+  consent->completeAtInitialize = false;
+  ab->completeAtInitialize = false;
+  MakeRoot();
+  MakeRouter();
+  consent->Complete();
+  engine.RunFrames(3);
+  EXPECT_NE(Loaded(), "MirrorScene");
+  ab->Complete();
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "MirrorScene");
+}
+
+TEST_F(StartupRouter, OffPhonesConsentIsNotAwaited) {
+  engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+  consent->completeAtInitialize = false;
+  MakeRoot();
+  MakeRouter();
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "MirrorScene");
+}
+
+TEST_F(StartupRouter, ReadsTheGamesABValues) {
+  ab->ints["NoThanksDelay"] = 5;
+  ab->bools["BabyBoyFirst"] = false;
+  ab->bools["ShowTellMomTooButton"] = false;
+  MakeRoot();
+  MakeRouter();
+  EXPECT_EQ(StaticData::noThanksDelay, 5);
+  EXPECT_FALSE(StaticData::babyBoyFirst);
+  EXPECT_FALSE(StaticData::showTellMomTooButton);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("UltraSound", -1), 1);
+  EXPECT_TRUE(log.Contains("No Thanks Delay Will be 5"));
+  EXPECT_TRUE(log.Contains("BabyBoyFirst Will be False"));
+  EXPECT_TRUE(log.Contains("Show Tell Mom Too Button False"));
+}
+
+TEST_F(StartupRouter, WithoutABValuesTheDefaultsStay) {
+  MakeRoot();
+  MakeRouter();
+  EXPECT_EQ(StaticData::noThanksDelay, 3);
+  EXPECT_TRUE(StaticData::babyBoyFirst);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("UltraSound", -1), 0);
+  EXPECT_TRUE(log.Contains("No Thanks Delay Not Available on Remote so using default 3"));
+  EXPECT_TRUE(log.Contains("BabyBoyFirst Will be True"));
+}
+
+TEST_F(StartupRouter, InTheEditorTheABValuesCanBeSkipped) {
+  engine::Application::SetPlatform(engine::RuntimePlatform::LinuxEditor);
+  settings->ignoreABTestingEditorOnly = true;
+  ab->ints["NoThanksDelay"] = 9;
+  catalog->sequence = {3, 2};
+  MakeRoot();
+  MakeRouter();
+  engine.Frame();
+  EXPECT_EQ(StaticData::noThanksDelay, 3);
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("UltraSound", -1), 0);
+  EXPECT_EQ(Loaded(), "MirrorScene");
+}
+
+TEST(StartupRouterRebuild, SequenceAndExclusionRules) {
+  engine::Engine engine;
+  struct Case {
+    std::vector<std::string> playing;
+    std::vector<int32_t> sequence;
+    std::vector<int32_t> exclusions;
+    std::vector<std::string> expected;
+  };
+  const LevelsOrder defaults{{"A", "A", "B", "C", "D", "E"}};
+  const Case cases[] = {
+      {defaults.scenesName, {2, 5, 3}, {}, {"B", "B", "E", "C"}},
+      {defaults.scenesName, {2, 5, 3}, {2}, {"E", "C"}},  // an excluded first value appends nothing
+      {defaults.scenesName, {1, 9, -1, 4}, {}, {"A", "A", "D"}},
+      {{"A", "A", "B", "C"}, {}, {1, 3}, {"A", "B"}},
+      {{"A", "A", "B", "C"}, {}, {7, -2}, {"A", "A", "B", "C"}},
+      {{"X", "X", "Y"}, {}, {}, {"X", "X", "Y"}},
+      {{"A", "A", "B"}, {}, {0, 1, 2}, {}},
+      {defaults.scenesName, {2, 3}, {2, 3}, {}},
+  };
+  for (const Case& c : cases) {
+    LevelsOrder rebuilt = RemoteConfigManager::RebuildOrder(defaults, LevelsOrder{c.playing}, c.sequence, c.exclusions);
+    EXPECT_EQ(rebuilt.scenesName, c.expected) << ::testing::PrintToString(c.sequence) << " / "
+                                              << ::testing::PrintToString(c.exclusions);
+  }
+}
+
+TEST_F(StartupRouter, RebuildsThePlayingOrderFromTheCatalog) {
+  catalog->sequence = {3, 2, 4};
+  MakeRoot();
+  MakeRouter();
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"B", "B", "A", "C"}));
+  EXPECT_TRUE(log.Contains("Trying Remote Level Sequence 3 Exlusion 0"));
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "B");  // a fresh install's "MirrorScene" is no longer in the order
+  EXPECT_EQ(StaticData::GetLastScene(), "B");
+}
+
+TEST_F(StartupRouter, ARebuildThatLeavesTooFewEntriesKeepsTheCopiedOrder) {
+  catalog->excluded = {0, 1, 2, 3, 4, 5};
+  MakeRoot();
+  MakeRouter();
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "keeping the copied order"));
+  engine.Frame();
+  EXPECT_EQ(Loaded(), "MirrorScene");
+}
+
+TEST_F(StartupRouter, BuildVariants) {
+  settings->useColoringLevelOnly = true;
+  settings->disableConfitee = settings->showLevelSelectionPage = true;
+  StaticData::SetLevel(2);
+  StaticData::SetLastScene("A");
+  MakeRoot();
+  MakeRouter();
+  engine.Frame();
+  EXPECT_FALSE(settings->disableConfitee);
+  EXPECT_FALSE(settings->showLevelSelectionPage);
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"Custom", "Custom", "A"}));
+  EXPECT_EQ(Loaded(), "Custom");
+  EXPECT_EQ(StaticData::GetLevel(), 1);
+}
+
+TEST_F(StartupRouter, SecondBuildForcesThePresentationSwitchesOn) {
+  settings->forSecondApk = true;
+  MakeRoot();
+  MakeRouter();
+  EXPECT_TRUE(settings->disableConfitee);
+  EXPECT_TRUE(settings->disableDoneButton);
+  EXPECT_TRUE(settings->disableTalkingBubble);
+  EXPECT_TRUE(settings->disableUIButtonText);
+  EXPECT_TRUE(settings->showLevelSelectionPage);
+}
+
+TEST_F(StartupRouter, ASecondRouterRemovesItself) {
+  MakeRoot();
+  auto& first = MakeRouter();
+  engine.Frame();
+  auto& second = MakeRouter();
+  engine::Ref<engine::GameObject> secondObject(&second.gameObject());
+  engine.Frame();
+  EXPECT_FALSE(secondObject);
+  EXPECT_EQ(RemoteConfigManager::instance.get(), &first);
+  EXPECT_TRUE(first.gameObject().activeInHierarchy());  // kept across the load
+}
+
+TEST_F(StartupRouter, HooksTheRewardRouterToTheAdModule) {
+  MakeRoot();
+  MakeRouter();
+  ads->GrantReward("WeekCompleted");
+  EXPECT_TRUE(log.Contains("Call Back Video Watched WeekCompleted"));
+}
+
+class RemoteLevelOrder : public StartupRouter {
+ protected:
+  void StartWith(const std::string& value, ConfigOrigin origin = ConfigOrigin::Remote, bool answered = true) {
+    auto client = RemoteSettingsClient::Current();
+    client->SetValue("levelsOrder", value);
+    if (answered) {
+      client->ScriptAnswer(origin, 2);
+    } else {
+      client->ScriptNoAnswer();
+    }
+    MakeRoot();
+    MakeRouter();
+    engine.RunFrames(4);
+  }
+};
+
+TEST_F(RemoteLevelOrder, AValidRemoteOrderReplacesThePlayingOrder) {
+  StartWith(R"({"scenesName":["A","A","C","B"]})");
+  auto calls = RemoteSettingsClient::Current()->Calls();
+  EXPECT_EQ(calls.front(), "SetCustomUserID(some-user-id)");
+  EXPECT_EQ(calls[1], "FetchConfigs");
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"A", "A", "C", "B"}));
+  EXPECT_EQ(settings->defaultLevelOrder->levelsOrder.scenesName.size(), 6u);
+  EXPECT_TRUE(log.Contains(R"({"scenesName":["A","A","C","B"]})"));
+}
+
+TEST_F(RemoteLevelOrder, AnUnfitRemoteOrderIsLoggedAndIgnored) {
+  const char* values[] = {
+      R"({"scenesName":["A","A","Nowhere"]})", R"({"scenesName":["A","B","C"]})", R"({"scenesName":["A"]})",
+      R"({"scenesName":"A"})",                 R"({"scenesName":["A","A",3]})",   R"(["scenesName"])",
+      R"({"scenesName":["A","A",)",
+  };
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    StartWith(value);
+    EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "remote levelsOrder not used"));
+    log.Clear();
+    engine.DestroyImmediate(&RemoteConfigManager::instance->gameObject());
+    engine.DestroyImmediate(&kivo::KivoGameManager::Instance()->gameObject());
+    kivo::KivoGameManager::ResetStatics();
+    RemoteSettingsClient::Reset();
+  }
+}
+
+TEST_F(RemoteLevelOrder, OnlyRemoteValuesAreUsed) {
+  StartWith(R"({"scenesName":["A","A","C"]})", ConfigOrigin::Cached);
+  EXPECT_TRUE(log.Contains("No settings loaded this session; using cached values from a previous session."));
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+}
+
+TEST_F(RemoteLevelOrder, DefaultOriginLogsAndKeepsTheOrder) {
+  StartWith(R"({"scenesName":["A","A","C"]})", ConfigOrigin::Default);
+  EXPECT_TRUE(log.Contains("No settings loaded this session; using default values."));
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+}
+
+TEST_F(RemoteLevelOrder, TheColouringVariantIgnoresIt) {
+  settings->useColoringLevelOnly = true;
+  StartWith(R"({"scenesName":["A","A","C"]})");
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"Custom", "Custom", "A"}));
+}
+
+TEST_F(RemoteLevelOrder, NoAnswerChangesNothing) {
+  StartWith(R"({"scenesName":["A","A","C"]})", ConfigOrigin::Remote, false);
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+  EXPECT_EQ(RemoteSettingsClient::Current()->PendingCount(), 0u);
+}
+
+TEST_F(RemoteLevelOrder, AFetchBeforeTheABValuesIsOverwrittenBySequenceRebuild) {
+  ab->completeAtInitialize = false;
+  catalog->sequence = {2, 3};
+  StartWith(R"({"scenesName":["C","C","D"]})");
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"C", "C", "D"}));
+  ab->Complete();
+  EXPECT_EQ(Playing(), (std::vector<std::string>{"A", "A", "B"}));
+}
+
+}  // namespace

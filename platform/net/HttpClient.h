@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class HttpError {
+  None,
+  InvalidUrl,   // not a URL, or not http/https
+  InsecureUrl,  // plain http to a host that is not this machine
+  Cancelled,
+  TimedOut,
+  Connect,
+  Status,    // an answer without a success status (redirects included: they are never followed)
+  TooLarge,  // the (decompressed) answer passed the cap
+  Transfer,
+};
+
+const char* HttpErrorName(HttpError error);
+
+struct HttpRequest {
+  std::string url;
+  std::string body;
+  std::string contentType;
+  std::vector<std::string> headers;  // "Name: value"
+  std::string userAgent;
+  // Encodings offered ("deflate, gzip"); answers in them are decompressed. Empty offers none.
+  std::string acceptEncoding;
+  std::chrono::milliseconds timeout{30000};
+  std::chrono::milliseconds connectTimeout{30000};
+  size_t maxResponseBytes = 8u << 20;
+  // Polled while the request runs; true ends it at once with HttpError::Cancelled.
+  std::function<bool()> cancelled;
+};
+
+struct HttpResponse {
+  HttpError error = HttpError::None;
+  long status = 0;
+  std::string body;
+  std::string message;  // why it failed; never holds the request body
+  bool ok() const { return error == HttpError::None; }
+};
+
+// An HTTP client on libcurl for posting to a backend. HTTPS is checked (certificate and host name);
+// plain HTTP is refused unless it goes to a loopback address. Redirects are never followed. Connections
+// are kept alive between requests. One request at a time: a second caller waits for the first.
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  HttpResponse Post(const HttpRequest& request);
+
+  // The address rules above, without sending anything; `why` tells the reason of a refusal.
+  static HttpError CheckUrl(std::string_view url, std::string* why = nullptr);
+  static bool IsLoopbackHost(std::string_view host);
+
+ private:
+  struct Impl;
+  std::mutex _mutex;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/tests/RawHttpServer.h"
+
+using namespace engine;
+using engine::test::RawHttpServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Gzip(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+HttpRequest Thrift(const std::string& url, std::string body = "payload") {
+  HttpRequest r;
+  r.url = url;
+  r.body = std::move(body);
+  r.contentType = "application/x-thrift";
+  r.headers = {"Accept: application/x-thrift"};
+  r.acceptEncoding = "deflate, gzip";
+  r.userAgent = "Thrift/test";
+  r.timeout = 5000ms;
+  return r;
+}
+
+}  // namespace
+
+TEST(HttpClient, PostsTheBodyWithItsHeadersAndReadsTheAnswer) {
+  RawHttpServer server;
+  server.SetAnswer(RawHttpServer::Ok("answer"));
+  HttpClient http;
+  auto r = http.Post(Thrift(server.Url()));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "answer");
+  auto req = server.Requests().at(0);
+  EXPECT_EQ(req.rfind("POST /rpc HTTP/1.1\r\n", 0), 0u);
+  EXPECT_NE(req.find("Content-Type: application/x-thrift\r\n"), std::string::npos);
+  EXPECT_NE(req.find("Accept: application/x-thrift\r\n"), std::string::npos);
+  EXPECT_NE(req.find("Accept-Encoding: deflate, gzip\r\n"), std::string::npos);
+  EXPECT_NE(req.find("User-Agent: Thrift/test\r\n"), std::string::npos);
+  EXPECT_EQ(req.find("Expect:"), std::string::npos);
+  EXPECT_EQ(req.substr(req.size() - 7), "payload");
+}
+
+TEST(HttpClient, DecompressesGzipAndCapsTheDecompressedSize) {
+  RawHttpServer server;
+  std::string big(200000, 'a');
+  server.SetAnswer(RawHttpServer::Ok(Gzip(big), "Content-Encoding: gzip\r\n"));
+  HttpClient http;
+  auto request = Thrift(server.Url());
+  auto r = http.Post(request);
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.body, big);
+
+  request.maxResponseBytes = 100000;  // the compressed answer is tiny; its content is not
+  r = http.Post(request);
+  EXPECT_EQ(r.error, HttpError::TooLarge);
+  EXPECT_TRUE(r.body.empty());
+}
+
+TEST(HttpClient, FailsOnEveryNonSuccessStatusAndFollowsNoRedirect) {
+  RawHttpServer server;
+  HttpClient http;
+  for (std::string status : {"302 Found", "307 Temporary Redirect", "404 Not Found", "500 Internal Server Error"}) {
+    server.SetAnswer("HTTP/1.1 " + status + "\r\nLocation: http://other.example/rpc\r\nContent-Length: 0\r\n\r\n");
+    auto r = http.Post(Thrift(server.Url()));
+    EXPECT_EQ(r.error, HttpError::Status) << status;
+    EXPECT_EQ(r.status, std::stol(status)) << status;
+  }
+  EXPECT_EQ(server.Requests().size(), 4u);  // nothing went to the redirect target
+}
+
+TEST(HttpClient, AStalledAnswerTimesOutOrIsCancelledQuickly) {
+  RawHttpServer server;
+  server.SetStall(true);
+  HttpClient http;
+  auto request = Thrift(server.Url());
+  request.timeout = 200ms;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(http.Post(request).error, HttpError::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+
+  std::atomic<bool> cancel{false};
+  request.timeout = 30000ms;
+  request.cancelled = [&] { return cancel.load(); };
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(100ms);
+    cancel = true;
+  });
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(http.Post(request).error, HttpError::Cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  canceller.join();
+  server.SetStall(false);
+}
+
+TEST(HttpClient, RefusesPlainHttpBeyondLoopbackBeforeConnecting) {
+  struct Case {
+    const char* url;
+    HttpError expected;
+  };
+  const Case cases[] = {
+      {"https://backend.example.com/rpc", HttpError::None},
+      {"http://127.0.0.1:9/rpc", HttpError::None},
+      {"http://127.10.0.3/rpc", HttpError::None},
+      {"http://localhost:8080/rpc", HttpError::None},
+      {"http://[::1]:8080/rpc", HttpError::None},
+      {"http://backend.example.com/rpc", HttpError::InsecureUrl},
+      {"http://192.168.1.5/rpc", HttpError::InsecureUrl},
+      {"http://localhost.evil.example/rpc", HttpError::InsecureUrl},
+      {"ftp://127.0.0.1/rpc", HttpError::InvalidUrl},
+      {"file:///etc/passwd", HttpError::InvalidUrl},
+      {"not a url", HttpError::InvalidUrl},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpClient::CheckUrl(c.url), c.expected) << c.url;
+
+  HttpClient http;
+  auto r = http.Post(Thrift("http://backend.example.com/rpc"));
+  EXPECT_EQ(r.error, HttpError::InsecureUrl);
+  EXPECT_EQ(r.message, "plain http is only allowed to loopback");
+}
+
+TEST(HttpClient, ANetworkFailureIsAConnectError) {
+  int port;
+  {
+    RawHttpServer closed;
+    port = closed.Port();
+  }
+  HttpClient http;
+  auto r = http.Post(Thrift("http://127.0.0.1:" + std::to_string(port) + "/rpc"));
+  EXPECT_EQ(r.error, HttpError::Connect);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Texture.h"
+
+namespace engine {
+
+class Fields;
+
+// Pixel layouts a writable texture can have; None is what a refused format reads as.
+enum class TextureFormat { None = 0, A8, RGB24, RGBA32, ARGB32, BGRA32 };
+
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(const Color32&, const Color32&) = default;
+};
+
+// A texture whose pixels live in memory, 8 bits per channel. Pixel (0, 0) is the bottom-left corner, the
+// corner texture coordinate (0, 0) maps to. Nothing is drawn: Apply() only counts uploads.
+//
+// As an asset: {"type": "Texture2D", "fields": {"width": 64, "height": 64, "format": "RGBA32",
+// "color": [1, 1, 1, 1]}}, a texture of that size filled with the colour.
+class Texture2D final : public Texture {
+ public:
+  static constexpr int kMaxSize = 16384;
+
+  Texture2D() = default;
+  // A size outside 1..kMaxSize or the None format is refused with a log line: the texture stays 0 x 0.
+  Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+
+  void Bind(Fields& f) override;
+  void OnLoaded() override;
+
+  int width() const override { return _width; }
+  int height() const override { return _height; }
+  TextureFormat format() const { return _format; }
+  bool mipChain() const { return _mipChain; }
+
+  // Reads clamp the coordinates to the edge. A8 reads as (1, 1, 1, a) and RGB24 as (r, g, b, 1).
+  Color GetPixel(int x, int y) const;
+  // Channels are clamped to 0..1 and stored in 8 bits; a pixel outside the texture is not written.
+  void SetPixel(int x, int y, const Color& color);
+  // Blocks run row by row from the bottom-left corner of the block; a block that leaves the texture is
+  // refused with a log line (nothing is read or written).
+  std::vector<Color> GetPixels() const { return GetPixels(0, 0, _width, _height); }
+  std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+  bool SetPixels(std::span<const Color> colors) { return SetPixels(0, 0, _width, _height, colors); }
+  bool SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors);
+  std::vector<Color32> GetPixels32() const;
+  bool SetPixels32(std::span<const Color32> colors);
+
+  // Bilinear filtering with texel centres at ((i + 0.5) / width, (j + 0.5) / height); beyond the outer
+  // centres the edge texels hold (clamped addressing), so (0, 0) reads pixel (0, 0) exactly.
+  Color GetPixelBilinear(float u, float v) const;
+
+  // New size (and format, when given); every pixel becomes (0, 0, 0, 0). Refused like the constructor.
+  bool Resize(int width, int height);
+  bool Resize(int width, int height, TextureFormat format);
+  // Sets every pixel to `color`.
+  void Clear(const Color& color = Color::Clear());
+
+  // Hands the pixels to the graphics device; here it only counts.
+  void Apply(bool updateMipmaps = true);
+  int uploadCount() const { return _uploads; }
+
+  // A copy of the pixels that keeps this texture's name.
+  std::shared_ptr<Texture2D> Copy() const;
+
+  // PNG bytes (RGBA, the top row first) for looking at a texture; empty for a 0 x 0 texture.
+  std::vector<uint8_t> EncodeToPNG() const;
+  bool SavePNG(const std::filesystem::path& file) const;
+
+  static int BytesPerPixel(TextureFormat format);
+  std::span<const uint8_t> rawData() const { return _data; }
+
+ private:
+  bool Allocate(int width, int height, TextureFormat format);
+  Color Read(size_t offset) const;
+  void Write(size_t offset, const Color& c);
+  size_t Offset(int x, int y) const {
+    return (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * _bpp;
+  }
+
+  int _width = 0;
+  int _height = 0;
+  TextureFormat _format = TextureFormat::RGBA32;
+  size_t _bpp = 4;
+  bool _mipChain = false;
+  int _uploads = 0;
+  Color _fill = Color::White();  // the asset file's fill colour
+  std::vector<uint8_t> _data;
+};
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "platform/engine/JsonFields.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectColor(const Color& got, const Color& want, float tolerance = 0.5f / 255.0f) {
+  EXPECT_NEAR(got.r, want.r, tolerance);
+  EXPECT_NEAR(got.g, want.g, tolerance);
+  EXPECT_NEAR(got.b, want.b, tolerance);
+  EXPECT_NEAR(got.a, want.a, tolerance);
+}
+
+TEST(Texture2D, EachFormatStoresEightBitChannelsClampedAndReadsBack) {
+  struct Case {
+    TextureFormat format;
+    Color written;
+    Color read;
+    std::vector<uint8_t> bytes;
+  };
+  const Color c{1.0f, 0.5f, 0.25f, 0.75f};
+  Case cases[] = {
+      {TextureFormat::RGBA32, c, {1, 128 / 255.f, 64 / 255.f, 191 / 255.f}, {255, 128, 64, 191}},
+      {TextureFormat::ARGB32, c, {1, 128 / 255.f, 64 / 255.f, 191 / 255.f}, {191, 255, 128, 64}},
+      {TextureFormat::BGRA32, c, {1, 128 / 255.f, 64 / 255.f, 191 / 255.f}, {64, 128, 255, 191}},
+      {TextureFormat::RGB24, c, {1, 128 / 255.f, 64 / 255.f, 1}, {255, 128, 64}},
+      {TextureFormat::A8, c, {1, 1, 1, 191 / 255.f}, {191}},
+      {TextureFormat::RGBA32, {2.0f, -1.0f, std::nanf(""), 1.5f}, {1, 0, 0, 1}, {255, 0, 0, 255}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.format));
+    Texture2D t(2, 2, k.format);
+    t.SetPixel(1, 1, k.written);
+    ExpectColor(t.GetPixel(1, 1), k.read);
+    size_t bpp = static_cast<size_t>(Texture2D::BytesPerPixel(k.format));
+    std::vector<uint8_t> stored(t.rawData().begin() + static_cast<std::ptrdiff_t>(3 * bpp),
+                                t.rawData().begin() + static_cast<std::ptrdiff_t>(4 * bpp));
+    EXPECT_EQ(stored, k.bytes);
+  }
+}
+
+TEST(Texture2D, ReadsClampToTheEdgeAndWritesOutsideAreIgnored) {
+  Texture2D t(3, 2);
+  t.SetPixel(0, 0, {1, 0, 0, 1});
+  t.SetPixel(2, 1, {0, 0, 1, 1});
+  t.SetPixel(3, 0, {0, 1, 0, 1});
+  t.SetPixel(-1, 0, {0, 1, 0, 1});
+  ExpectColor(t.GetPixel(-5, -5), {1, 0, 0, 1});
+  ExpectColor(t.GetPixel(9, 9), {0, 0, 1, 1});
+  ExpectColor(t.GetPixel(1, 0), {0, 0, 0, 0});
+}
+
+TEST(Texture2D, BilinearSamplesBetweenTexelCentres) {
+  // Texels: (0,0) black, (1,0) red, (0,1) green, (1,1) white; centres at 0.25 and 0.75.
+  Texture2D t(2, 2);
+  t.SetPixel(0, 0, {0, 0, 0, 1});
+  t.SetPixel(1, 0, {1, 0, 0, 1});
+  t.SetPixel(0, 1, {0, 1, 0, 1});
+  t.SetPixel(1, 1, {1, 1, 1, 1});
+  struct Case {
+    float u, v;
+    Color want;
+  };
+  Case cases[] = {
+      {0.25f, 0.25f, {0, 0, 0, 1}},                                          // on a centre: the texel itself
+      {0.75f, 0.75f, {1, 1, 1, 1}},         {0.5f, 0.25f, {0.5f, 0, 0, 1}},  // halfway between two centres
+      {0.5f, 0.5f, {0.5f, 0.5f, 0.25f, 1}},                                  // the middle of all four
+      {0.0f, 0.0f, {0, 0, 0, 1}},                                            // beyond the outer centres the edge holds
+      {1.0f, 0.25f, {1, 0, 0, 1}},          {0.625f, 0.25f, {0.75f, 0, 0, 1}}, {-3.0f, 7.0f, {0, 1, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.u << ", " << c.v);
+    ExpectColor(t.GetPixelBilinear(c.u, c.v), c.want, 1e-5f);
+  }
+}
+
+TEST(Texture2D, BlocksRunRowByRowAndRefuseWhatLeavesTheTexture) {
+  Texture2D t(4, 4);
+  std::vector<Color> block = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  ASSERT_TRUE(t.SetPixels(1, 2, 2, 2, block));
+  ExpectColor(t.GetPixel(1, 2), block[0]);
+  ExpectColor(t.GetPixel(2, 2), block[1]);
+  ExpectColor(t.GetPixel(1, 3), block[2]);
+  auto back = t.GetPixels(1, 2, 2, 2);
+  ASSERT_EQ(back.size(), 4u);
+  ExpectColor(back[3], block[3]);
+  LogCapture log;
+  EXPECT_FALSE(t.SetPixels(3, 3, 2, 2, block));
+  EXPECT_TRUE(t.GetPixels(0, 0, 5, 1).empty());
+  EXPECT_FALSE(t.SetPixels32(std::vector<Color32>(3)));
+  EXPECT_EQ(log.Count("[Texture]"), 3u);
+  auto all = t.GetPixels32();
+  ASSERT_EQ(all.size(), 16u);
+  EXPECT_EQ(all[2 * 4 + 2], (Color32{0, 255, 0, 255}));
+}
+
+TEST(Texture2D, ClearResizeApplyAndCopy) {
+  Texture2D t(2, 2, TextureFormat::RGB24);
+  t.SetName("Canvas");
+  t.Clear({0.2f, 0.4f, 0.6f, 1});
+  for (const auto& c : t.GetPixels()) ExpectColor(c, {0.2f, 0.4f, 0.6f, 1});
+  t.Apply();
+  t.Apply();
+  EXPECT_EQ(t.uploadCount(), 2);
+  auto copy = t.Copy();
+  EXPECT_EQ(copy->name(), "Canvas");
+  copy->SetPixel(0, 0, {0, 0, 0, 1});
+  ExpectColor(t.GetPixel(0, 0), {0.2f, 0.4f, 0.6f, 1});
+  ASSERT_TRUE(t.Resize(3, 1, TextureFormat::A8));
+  EXPECT_EQ(t.width(), 3);
+  EXPECT_EQ(t.format(), TextureFormat::A8);
+  ExpectColor(t.GetPixel(2, 0), {1, 1, 1, 0});
+  LogCapture log;
+  EXPECT_FALSE(t.Resize(0, 4));
+  EXPECT_EQ(t.width(), 3);
+  Texture2D none(0, 5);
+  EXPECT_EQ(none.width(), 0);
+  EXPECT_EQ(log.Count("refused"), 2u);
+  ExpectColor(none.GetPixelBilinear(0.5f, 0.5f), Color::Clear());
+}
+
+TEST(Texture2D, PngHasTheTopRowFirst) {
+  Texture2D t(2, 2);
+  t.SetPixel(0, 1, {1, 0, 0, 1});  // top left
+  t.SetPixel(1, 0, {0, 0, 1, 0.5f});
+  auto png = t.EncodeToPNG();
+  ASSERT_GT(png.size(), 8u);
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 2);
+  std::vector<uint8_t> got(pixels, pixels + 16);
+  stbi_image_free(pixels);
+  EXPECT_EQ(got, (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 128}));
+}
+
+TEST(Texture2D, AssetFileMakesAFilledTexture) {
+  Texture2D t;
+  t.SetPath("textures/Paper");
+  Json json = Json::parse(R"({"width": 4, "height": 2, "format": "RGB24", "color": [0, 1, 0, 1]})");
+  JsonFieldReader reader(json, nullptr);
+  t.Bind(reader);
+  ASSERT_TRUE(reader.ok());
+  t.OnLoaded();
+  EXPECT_EQ(t.name(), "Paper");
+  EXPECT_EQ(t.width(), 4);
+  EXPECT_EQ(t.format(), TextureFormat::RGB24);
+  ExpectColor(t.GetPixel(3, 1), {0, 1, 0, 1});
+}
+
+}  // namespace
