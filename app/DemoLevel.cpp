@@ -15,6 +15,8 @@ void DemoLevel::Bind(engine::Fields& f) {
 void DemoLevel::Start() { StartCoroutine(Play()); }
 
 engine::Routine DemoLevel::Play() {
+  // Like every level: this scene is where a restart resumes.
+  PlayerPrefs::SetString("LastScene", engine::SceneManager::GetActiveScene().name());
   int level = PlayerPrefs::GetInt("CurrentLevel", 1);
   engine::Road::Note("level-start", "level " + std::to_string(level) + " (" + name() + ")");
   co_await engine::Wait(levelLength);

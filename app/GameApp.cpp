@@ -7,6 +7,17 @@
 #include "app/Autoplayer.h"
 #include "app/DemoLevel.h"
 #include "app/RoadPrinter.h"
+#include "ads/AdsTypes.h"
+#include "core/CoreTypes.h"
+#include "core/platform/CorePlatformTypes.h"
+#include "core/platform/KivoPlatform.h"
+#include "core/platform/KivoPlatformClient.h"
+#include "core/platform/KivoPlatformService.h"
+#include "core/platform/KivoPlatformSettings.h"
+#include "flow/FlowTypes.h"
+#include "platform/assets/Resources.h"
+#include "platform/services/MediationSdk.h"
+#include "tools/backend/BackendServer.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioSource.h"
@@ -39,8 +50,39 @@ void RegisterAllTypes() {
   engine::RegisterAudioTypes();
   engine::RegisterPhysicsTypes();
   engine::RegisterNavTypes();
+  kivo::RegisterCoreTypes();
+  kivo::RegisterCorePlatformTypes();
+  kivo::RegisterAdsTypes();
+  kivo::RegisterFlowTypes();
   RegisterAppTypes();
 }
+
+namespace {
+
+// Where the backend client speaks: the embedded stand-in on loopback unless told otherwise.
+std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& options) {
+  kivo::KivoPlatform::SetOffline(options.offline);
+  if (options.offline) return nullptr;
+  if (!options.backendUrl.empty()) {
+    kivo::KivoPlatformClient::SetEndpointOverride(options.backendUrl);
+    return nullptr;
+  }
+  auto settings = engine::Resources::Load<kivo::KivoPlatformSettings>(kivo::KivoPlatformSettings::kResourceName);
+  kivo::backend::BackendSettings backend;
+  if (settings) backend.apiKeys = {settings->ApiKeyAndroid(), settings->ApiKeyIOS()};
+  auto server = std::make_unique<kivo::backend::BackendServer>(
+      backend, std::filesystem::path(options.dataDir) / "backend.db");
+  std::string error;
+  if (!server->Start(0, error)) {
+    engine::Log::Error("[APP] The local backend did not start: " + error);
+    return nullptr;
+  }
+  kivo::KivoPlatformClient::SetEndpointOverride(server->Url());
+  engine::Road::Note("backend", "local stand-in at " + server->Url());
+  return server;
+}
+
+}  // namespace
 
 int RunPlay(const PlayOptions& options, std::FILE* out) {
   engine::Log::SetEcho(options.verbose);
@@ -74,6 +116,12 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
   }
+  // The ad SDK's clock follows the engine's, so a run on simulated time repeats exactly.
+  if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
+  engine.System<services::MediationSdkTicker>();
+  kivo::KivoPlatformService::Install();
+  auto backend = ConnectBackend(options);
+
   std::optional<nlohmann::ordered_json> watchers;
   if (auto text = engine::FileStorage::Read(assets.root() / "autoplay.json")) {
     watchers = nlohmann::ordered_json::parse(*text, nullptr, false);
@@ -94,6 +142,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
   }
   engine.Quit();
+  if (backend) backend->Stop();
   engine::PlayerPrefs::SetStore(nullptr);
   return 0;
 }

@@ -41,6 +41,8 @@ std::string HelpText() {
          "  --assets DIR    the game's content (default: the built-in assets folder)\n"
          "  --realtime      run on the wall clock instead of simulated time\n"
          "  --seed N        seed of the random source (default 1)\n"
+         "  --backend URL   the backend to talk to (default: a local stand-in started on loopback)\n"
+         "  --offline       run with no backend; events stay on the device\n"
          "  --verbose       echo the engine log to standard error\n";
 }
 
@@ -75,6 +77,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       o.realtime = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--backend") {
+      if (!value(o.backendUrl)) return parsed;
     } else if (a == "--levels") {
       if (!value(v)) return parsed;
       if (!ParseInt(v, o.levels) || o.levels < 0) parsed.error = "--levels takes a whole number";

@@ -14,6 +14,8 @@ struct PlayOptions {
   std::string dataDir;    // where progress is saved
   std::string assetsDir;  // the game's content
   uint64_t seed = 1;
+  std::string backendUrl;  // empty: start the local backend stand-in on loopback
+  bool offline = false;    // no backend at all: events stay on the device
 };
 
 // Parses `kivo-game` arguments. Returns the options, or an error text for the user.

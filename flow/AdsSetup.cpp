@@ -93,7 +93,9 @@ void AdsSetup::CallBackVideoWatched(const std::string& context, const std::strin
   }
 }
 
-void AdsSetup::BannerAdLoaded() { isBannerLoaded = true; }
+void AdsSetup::BannerAdLoaded() {
+  isBannerLoaded = true;
+}
 
 const OnRewardedAdRewarded& AdsSetup::RewardListener() {
   static const OnRewardedAdRewarded listener(&isBannerLoaded, 1, &AdsSetup::CallBackVideoWatchedTemp);

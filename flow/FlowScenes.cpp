@@ -9,7 +9,9 @@
 
 namespace kivo {
 
-bool FlowScenes::IsKnown(std::string_view name) { return !name.empty() && engine::SceneManager::HasScene(name); }
+bool FlowScenes::IsKnown(std::string_view name) {
+  return !name.empty() && engine::SceneManager::HasScene(name);
+}
 
 bool FlowScenes::Load(std::string_view name, const GameSettings* settings) {
   if (IsKnown(name)) return engine::SceneManager::LoadScene(name);

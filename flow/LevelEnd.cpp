@@ -15,14 +15,18 @@
 
 namespace kivo {
 
-LevelEnd::LevelEnd() { Expose("LoadWithDelayStart", &LevelEnd::LoadWithDelayStart); }
+LevelEnd::LevelEnd() {
+  Expose("LoadWithDelayStart", &LevelEnd::LoadWithDelayStart);
+}
 
 void LevelEnd::Bind(engine::Fields& f) {
   f("DisableAd", DisableAd);
   f("gameSettings", gameSettings);
 }
 
-void LevelEnd::Start() { Invoke("LoadWithDelayStart", 0.45f); }
+void LevelEnd::Start() {
+  Invoke("LoadWithDelayStart", 0.45f);
+}
 
 void LevelEnd::LoadWithDelayStart() {
   if (_reported) return;

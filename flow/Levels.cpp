@@ -57,8 +57,12 @@ void Levels::Start() {
   LoadLevel();
 }
 
-void Levels::TapToPlayEnable() { transform().SetLocalPosition(kOffScreen); }
-void Levels::TapToPlayDisable() { transform().SetLocalPosition(engine::Vec3(0.0f)); }
+void Levels::TapToPlayEnable() {
+  transform().SetLocalPosition(kOffScreen);
+}
+void Levels::TapToPlayDisable() {
+  transform().SetLocalPosition(engine::Vec3(0.0f));
+}
 
 void Levels::LoadLevel() {
   const size_t lit = std::min(levels.size(), static_cast<size_t>(std::max(lNo, 0)));
@@ -87,12 +91,18 @@ void FillBarGrp::Awake() {
     if (t) t->SetEnabled(false);
 }
 
-void FillBarGrp::TapToPlayEnable() { transform().SetLocalPosition(kOffScreen); }
-void FillBarGrp::TapToPlayDisable() { transform().SetLocalPosition(engine::Vec3(0.0f)); }
+void FillBarGrp::TapToPlayEnable() {
+  transform().SetLocalPosition(kOffScreen);
+}
+void FillBarGrp::TapToPlayDisable() {
+  transform().SetLocalPosition(engine::Vec3(0.0f));
+}
 
 // --- TapToPlayButton ---
 
-TapToPlayButton::TapToPlayButton() { Expose("ButtonShop", &TapToPlayButton::ButtonShop); }
+TapToPlayButton::TapToPlayButton() {
+  Expose("ButtonShop", &TapToPlayButton::ButtonShop);
+}
 
 void TapToPlayButton::Bind(engine::Fields& f) {
   f("gameSettings", gameSettings);

@@ -44,7 +44,9 @@ void UIButtons::Start() {
     if (t) gameSettings->UIButtonTetData->SetData(t->text(), scene);
 }
 
-TextFlyer::TextFlyer() { Expose("DisableIt", &TextFlyer::DisableIt); }
+TextFlyer::TextFlyer() {
+  Expose("DisableIt", &TextFlyer::DisableIt);
+}
 
 void TextFlyer::Bind(engine::Fields& f) {
   f("text", text);
@@ -55,7 +57,9 @@ void TextFlyer::Awake() {
   if (gameSettings && gameSettings->disableUIButtonText && text) text->SetEnabled(false);
 }
 
-void TextFlyer::DisableIt() { gameObject().SetActive(false); }
+void TextFlyer::DisableIt() {
+  gameObject().SetActive(false);
+}
 
 void OtherTextDataMan::Bind(engine::Fields& f) {
   f("gameSettings", gameSettings);

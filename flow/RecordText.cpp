@@ -69,9 +69,7 @@ class XmlFieldWriter final : public engine::Fields {
     Put(name, FloatsText(q, 4));
   }
   void Value(std::string_view name, engine::Color& v) override { Put(name, FloatsText(&v.r, 4)); }
-  void Enum(std::string_view name, int& v, std::span<const std::string_view>) override {
-    Put(name, std::to_string(v));
-  }
+  void Enum(std::string_view name, int& v, std::span<const std::string_view>) override { Put(name, std::to_string(v)); }
   // Plain records hold no scene references.
   void Reference(std::string_view, engine::RefSlot&) override {}
   void AssetReference(std::string_view, engine::AssetSlot&) override {}
@@ -123,9 +121,12 @@ class XmlFieldReader final : public engine::Fields {
   void Value(std::string_view name, bool& v) override {
     if (const char* t = TextOf(name)) {
       std::string_view s(t);
-      if (s == "true") v = true;
-      else if (s == "false") v = false;
-      else Fail(name);
+      if (s == "true")
+        v = true;
+      else if (s == "false")
+        v = false;
+      else
+        Fail(name);
     }
   }
   void Value(std::string_view name, int& v) override { Integer(name, v); }
@@ -268,7 +269,9 @@ std::unique_ptr<engine::Fields> RecordText::NewXmlWriter(std::string_view root) 
   return std::make_unique<XmlFieldWriter>(root);
 }
 
-std::string RecordText::FinishXml(engine::Fields& writer) { return static_cast<XmlFieldWriter&>(writer).Text(); }
+std::string RecordText::FinishXml(engine::Fields& writer) {
+  return static_cast<XmlFieldWriter&>(writer).Text();
+}
 
 std::unique_ptr<engine::Fields> RecordText::NewXmlReader(std::string_view text, std::string_view root) {
   auto reader = std::make_unique<XmlFieldReader>(text, root);

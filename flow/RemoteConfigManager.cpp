@@ -20,9 +20,13 @@ namespace kivo {
 
 namespace {
 
-const char* TrueFalse(bool v) { return v ? "True" : "False"; }
+const char* TrueFalse(bool v) {
+  return v ? "True" : "False";
+}
 
-bool IsSelfCareScene(std::string_view name) { return name == "DoNail" || name == "GetFaceMask"; }
+bool IsSelfCareScene(std::string_view name) {
+  return name == "DoNail" || name == "GetFaceMask";
+}
 
 }  // namespace
 
@@ -215,7 +219,8 @@ LevelsOrder RemoteConfigManager::RebuildOrder(const LevelsOrder& defaultOrder, c
 void RemoteConfigManager::RebuildPlayingOrder() {
   LevelsOrderScriptable* playing = Playing();
   if (!playing || !defaultLevelsOrder) return;
-  LevelsOrder rebuilt = RebuildOrder(defaultLevelsOrder->levelsOrder, playing->levelsOrder, LevelSequence, exclusionLevels);
+  LevelsOrder rebuilt =
+      RebuildOrder(defaultLevelsOrder->levelsOrder, playing->levelsOrder, LevelSequence, exclusionLevels);
   if (rebuilt.scenesName.size() < 2) {
     engine::Log::Error("[RemoteConfigManager] the level sequence and exclusions leave " +
                        std::to_string(rebuilt.scenesName.size()) + " entries; keeping the copied order");

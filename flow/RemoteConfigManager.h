@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/IModule.h"
 #include "flow/GameSettings.h"
 #include "flow/LevelsOrder.h"
-#include "core/IModule.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Multicast.h"
 #include "platform/services/RemoteSettingsClient.h"

@@ -16,9 +16,13 @@ std::string RewardContext(const engine::Text* rewardText) {
   return "NextScene-" + engine::SceneManager::GetActiveScene().name();
 }
 
-NoAdsAvailable::NoAdsAvailable() { Expose("ButtonClose", &NoAdsAvailable::ButtonClose); }
+NoAdsAvailable::NoAdsAvailable() {
+  Expose("ButtonClose", &NoAdsAvailable::ButtonClose);
+}
 
-void NoAdsAvailable::ButtonClose() { engine::Destroy(&gameObject()); }
+void NoAdsAvailable::ButtonClose() {
+  engine::Destroy(&gameObject());
+}
 
 void VideoUIPanel::CallBackVideo() {
   if (isCalled) return;
@@ -40,7 +44,9 @@ void RetryOption::Bind(engine::Fields& f) {
   f("gm", gm);
 }
 
-void RetryOption::Start() { Invoke("ContinueButton", static_cast<float>(StaticData::noThanksDelay)); }
+void RetryOption::Start() {
+  Invoke("ContinueButton", static_cast<float>(StaticData::noThanksDelay));
+}
 
 void RetryOption::ContinueButton() {
   if (continueButton) continueButton->SetActive(true);
@@ -82,7 +88,9 @@ void WatchToNextScene::Bind(engine::Fields& f) {
   f("isCallBacked", isCallBacked);
 }
 
-void WatchToNextScene::Start() { Invoke("LoadNoThanks", static_cast<float>(StaticData::noThanksDelay)); }
+void WatchToNextScene::Start() {
+  Invoke("LoadNoThanks", static_cast<float>(StaticData::noThanksDelay));
+}
 
 void WatchToNextScene::LoadNoThanks() {
   if (noThanks) noThanks->SetActive(true);
@@ -152,6 +160,8 @@ engine::Routine WatchToNextScene::NoThanksSequence() {
 }
 
 // Without a constant bonus scene the bonus is the next entry of the order, so "no thanks" skips it.
-void WatchToNextScene::LoadNoThanksScene() { FlowScenes::LoadNextLevel(gameSettings.get(), loadConstantScene ? 1 : 2); }
+void WatchToNextScene::LoadNoThanksScene() {
+  FlowScenes::LoadNextLevel(gameSettings.get(), loadConstantScene ? 1 : 2);
+}
 
 }  // namespace kivo

@@ -71,7 +71,9 @@ void OnOff::Bind(engine::Fields& f) {
   f("img", img);
 }
 
-void OnOff::Start() { CheckButton(); }
+void OnOff::Start() {
+  CheckButton();
+}
 
 void OnOff::CheckButton() {
   if (!img) return;
@@ -83,6 +85,8 @@ void OnOff::Switch() {
   CheckButton();
 }
 
-RatePopUp::RatePopUp() { Expose("CallNativeRate", &RatePopUp::CallNativeRate); }
+RatePopUp::RatePopUp() {
+  Expose("CallNativeRate", &RatePopUp::CallNativeRate);
+}
 
 }  // namespace kivo

@@ -110,7 +110,9 @@ void BabyShopItems::Awake() {
   }
 }
 
-void BabyShopItems::Start() { UpdateList(); }
+void BabyShopItems::Start() {
+  UpdateList();
+}
 
 // The camera follows the two targets that the purchase tweens move.
 void BabyShopItems::Update() {
@@ -177,7 +179,9 @@ void Shop::Awake() {
   prices = {0, 100, 200, 500, 600, 750};
 }
 
-void Shop::Start() { Refresh(); }
+void Shop::Start() {
+  Refresh();
+}
 
 void Shop::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
@@ -222,20 +226,24 @@ void Shop::ButtonBuy() {
   }
   StaticData::SetCoins(coins - *price);
   SetIsItemBoughtTo(currentId, "true");
-  engine::Road::Note("coins", "-" + std::to_string(*price) + " shop item " + std::to_string(currentId) +
-                                  ", balance " + std::to_string(StaticData::GetCoins()));
+  engine::Road::Note("coins", "-" + std::to_string(*price) + " shop item " + std::to_string(currentId) + ", balance " +
+                                  std::to_string(StaticData::GetCoins()));
   if (shopContent) shopContent->ItemPurchase(currentId);
   Refresh();
 }
 
-void Shop::DisableFlashC() { SetActive(currencyRed, false); }
+void Shop::DisableFlashC() {
+  SetActive(currencyRed, false);
+}
 
 void Shop::ButtonClose() {
   engine::Log::Info("Button Close");
   SetPanelVisibilityTo(false);
 }
 
-void Shop::ShowShop() { SetPanelVisibilityTo(true); }
+void Shop::ShowShop() {
+  SetPanelVisibilityTo(true);
+}
 
 void Shop::SetPanelVisibilityTo(bool shown) {
   for (const auto& panel : panelContent) SetActive(panel, shown);

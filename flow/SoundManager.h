@@ -34,9 +34,9 @@ enum class eClipName {
 };
 
 inline constexpr std::array<std::string_view, 18> kClipNames = {
-    "none",      "buttons",      "confitee",     "failed",   "xrayObjectDetect", "explosion",
-    "DogBarking", "femaleScreaming", "ohoh",     "mmmhmm",   "scannerShown",     "laughingBaby",
-    "doorBell",  "dogBark",      "doorOpen",     "crashAmbulance", "puppyBuff",  "fireExtinguish"};
+    "none",       "buttons",         "confitee", "failed",         "xrayObjectDetect", "explosion",
+    "DogBarking", "femaleScreaming", "ohoh",     "mmmhmm",         "scannerShown",     "laughingBaby",
+    "doorBell",   "dogBark",         "doorOpen", "crashAmbulance", "puppyBuff",        "fireExtinguish"};
 
 // One entry of the clip table.
 struct ClipDetail {

@@ -5,7 +5,8 @@
 namespace kivo {
 
 bool TextData::Add(std::string_view text, std::string_view sceneName) {
-  auto entry = std::find_if(data.begin(), data.end(), [&](const LanguageTextData& d) { return d.sceneName == sceneName; });
+  auto entry =
+      std::find_if(data.begin(), data.end(), [&](const LanguageTextData& d) { return d.sceneName == sceneName; });
   if (entry == data.end()) {
     data.push_back(LanguageTextData{std::string(sceneName), {}});
     entry = data.end() - 1;

@@ -85,7 +85,8 @@ void WeeklyPage::CallBackVideo() {
 
 void WeeklyPage::Pay(int coins) {
   StaticData::SetCoins(StaticData::GetCoins() + coins);
-  engine::Road::Note("coins", "+" + std::to_string(coins) + " weekly pay, balance " + std::to_string(StaticData::GetCoins()));
+  engine::Road::Note("coins",
+                     "+" + std::to_string(coins) + " weekly pay, balance " + std::to_string(StaticData::GetCoins()));
 }
 
 void WeeklyPage::GoOn() {
@@ -128,6 +129,8 @@ void WeekProgressPage::ButtonContinue() {
   LoadNextLevel(1);
 }
 
-void WeekProgressPage::LoadNextLevel(int l) { FlowScenes::LoadNextLevel(gameSettings.get(), l); }
+void WeekProgressPage::LoadNextLevel(int l) {
+  FlowScenes::LoadNextLevel(gameSettings.get(), l);
+}
 
 }  // namespace kivo

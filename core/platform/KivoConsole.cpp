@@ -15,6 +15,12 @@ struct Redirection {
   bool active = false;
   std::streambuf* out = nullptr;
   std::streambuf* err = nullptr;
+  // At process exit the standard streams are flushed after this goes: give them their own buffers back.
+  ~Redirection() {
+    if (!active) return;
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+  }
 };
 
 Redirection& State() {

@@ -142,101 +142,124 @@ class FakeAdManager : public FakeModule<kivo::IAdManager, kivo::IAdSettings> {
   int LastPlayedLevel() const override { return 0; }
   bool CurrentRewardedWatchStatus() const override { return false; }
   float CurrentProgressLevel() const override { return 0; }
-  void SubscribeImpressionDataEvent(const ImpressionDataEventCallback& callback) override {  }
-  void UnsubscribeImpressionDataEvent(const ImpressionDataEventCallback& callback) override {  }
-  void DispatchImpressionDataEvent(const AdImpressionData& adImpressionData) override {  }
-  void SubscribeAdProviderEvent(AdProviderEventType eventType, const OnAdProviderEventSent& callback) override {  }
-  void UnsubscribeAdProviderEvent(AdProviderEventType eventType, const OnAdProviderEventSent& callback) override {  }
-  void DispatchAdProviderEvent(AdProviderEventType eventType, const std::vector<std::string>& eventData) override {  }
+  void SubscribeImpressionDataEvent(const ImpressionDataEventCallback& callback) override {}
+  void UnsubscribeImpressionDataEvent(const ImpressionDataEventCallback& callback) override {}
+  void DispatchImpressionDataEvent(const AdImpressionData& adImpressionData) override {}
+  void SubscribeAdProviderEvent(AdProviderEventType eventType, const OnAdProviderEventSent& callback) override {}
+  void UnsubscribeAdProviderEvent(AdProviderEventType eventType, const OnAdProviderEventSent& callback) override {}
+  void DispatchAdProviderEvent(AdProviderEventType eventType, const std::vector<std::string>& eventData) override {}
   void ShowRewardedAd(const std::string& context) override { calls.push_back("ShowRewardedAd(" + context + ")"); }
-  bool RewardedAdReadyToShow() override { calls.push_back("RewardedAdReadyToShow"); return rewardedReady; }
-  void SubscribeRewardedAdTriggered(const OnRewardedAdTriggered& callback) override {  }
-  void SubscribeRewardedAdImpression(const OnRewardedAdImpression& callback) override {  }
-  void SubscribeRewardedAdClicked(const OnRewardedAdClicked& callback) override {  }
-  void SubscribeRewardedAdDismissed(const OnRewardedAdDismissed& callback) override {  }
-  void SubscribeRewardedAdStatusChanged(const OnRewardedAdStatusChanged& callback) override {  }
+  bool RewardedAdReadyToShow() override {
+    calls.push_back("RewardedAdReadyToShow");
+    return rewardedReady;
+  }
+  void SubscribeRewardedAdTriggered(const OnRewardedAdTriggered& callback) override {}
+  void SubscribeRewardedAdImpression(const OnRewardedAdImpression& callback) override {}
+  void SubscribeRewardedAdClicked(const OnRewardedAdClicked& callback) override {}
+  void SubscribeRewardedAdDismissed(const OnRewardedAdDismissed& callback) override {}
+  void SubscribeRewardedAdStatusChanged(const OnRewardedAdStatusChanged& callback) override {}
   void SubscribeRewardedAdRewarded(const OnRewardedAdRewarded& callback) override { callback.AddTo(rewarded); }
-  void SubscribeRewardedAdRequested(const OnRewardedAdRequested& callback) override {  }
-  void SubscribeRewardedAdLoaded(const OnRewardedAdLoaded& callback) override {  }
-  void SubscribeRewardedAdFailed(const OnRewardedAdFailed& callback) override {  }
-  void SubscribeRewardedAdExpired(const OnRewardedAdExpired& callback) override {  }
-  void SubscribeRewardedAdFinished(const OnRewardedAdFinished& callback) override {  }
-  void UnsubscribeRewardedAdTriggered(const OnRewardedAdTriggered& callback) override {  }
-  void UnsubscribeRewardedAdImpression(const OnRewardedAdImpression& callback) override {  }
-  void UnsubscribeRewardedAdClicked(const OnRewardedAdClicked& callback) override {  }
-  void UnsubscribeRewardedAdDismissed(const OnRewardedAdDismissed& callback) override {  }
-  void UnsubscribeRewardedAdStatusChanged(const OnRewardedAdStatusChanged& callback) override {  }
+  void SubscribeRewardedAdRequested(const OnRewardedAdRequested& callback) override {}
+  void SubscribeRewardedAdLoaded(const OnRewardedAdLoaded& callback) override {}
+  void SubscribeRewardedAdFailed(const OnRewardedAdFailed& callback) override {}
+  void SubscribeRewardedAdExpired(const OnRewardedAdExpired& callback) override {}
+  void SubscribeRewardedAdFinished(const OnRewardedAdFinished& callback) override {}
+  void UnsubscribeRewardedAdTriggered(const OnRewardedAdTriggered& callback) override {}
+  void UnsubscribeRewardedAdImpression(const OnRewardedAdImpression& callback) override {}
+  void UnsubscribeRewardedAdClicked(const OnRewardedAdClicked& callback) override {}
+  void UnsubscribeRewardedAdDismissed(const OnRewardedAdDismissed& callback) override {}
+  void UnsubscribeRewardedAdStatusChanged(const OnRewardedAdStatusChanged& callback) override {}
   void UnsubscribeRewardedAdRewarded(const OnRewardedAdRewarded& callback) override { callback.RemoveFrom(rewarded); }
-  void UnsubscribeRewardedAdRequested(const OnRewardedAdRequested& callback) override {  }
-  void UnsubscribeRewardedAdLoaded(const OnRewardedAdLoaded& callback) override {  }
-  void UnsubscribeRewardedAdFailed(const OnRewardedAdFailed& callback) override {  }
-  void UnsubscribeRewardedAdExpired(const OnRewardedAdExpired& callback) override {  }
-  void UnsubscribeRewardedAdFinished(const OnRewardedAdFinished& callback) override {  }
-  void CallbackRewardedAdTriggered(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackRewardedAdImpression(const std::string& rewardType, const std::string& adNetwork, const std::string& placementId, double revenue, const std::string& adUnitID, int priority) override {  }
-  void CallbackRewardedAdClicked(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackRewardedAdDismissed(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackRewardedAdStatusChanged(const std::string& adUnitID, bool status) override {  }
-  void CallbackRewardedAdRewarded(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackRewardedAdRequested(const std::string& adUnitID, const std::string& keywords) override {  }
-  void CallbackRewardedAdLoaded(const std::string& adUnitID) override {  }
-  void CallbackRewardedAdFailed(const std::string& adUnitID, const std::string& reason) override {  }
-  void CallbackRewardedAdExpired(const std::string& adUnitID) override {  }
-  void CallbackRewardedAdFinished(const std::string& context, const std::string& adUnitID) override {  }
-  bool ShowInterstitialAd() override { calls.push_back("ShowInterstitialAd"); return interstitialReady; }
-  bool ShowInterstitialAd(InterstitialAdContext context) override { calls.push_back("ShowInterstitialAd(context)"); return interstitialReady; }
-  bool InterstitialAdReadyToShow() override { calls.push_back("InterstitialAdReadyToShow"); return interstitialReady; }
-  void SubscribeInterstitialAdTriggered(const OnInterstitialAdTriggered& callback) override {  }
-  void SubscribeInterstitialAdRejected(const OnInterstitialAdRejected& callback) override {  }
-  void SubscribeInterstitialAdImpression(const OnInterstitialAdImpression& callback) override {  }
-  void SubscribeInterstitialAdClicked(const OnInterstitialAdClicked& callback) override {  }
-  void SubscribeInterstitialAdDismissed(const OnInterstitialAdDismissed& callback) override {  }
-  void SubscribeInterstitialAdRequested(const OnInterstitialAdRequested& callback) override {  }
-  void SubscribeInterstitialAdLoaded(const OnInterstitialAdLoaded& callback) override {  }
-  void SubscribeInterstitialAdFailed(const OnInterstitialAdFailed& callback) override {  }
-  void SubscribeInterstitialAdExpired(const OnInterstitialAdExpired& callback) override {  }
-  void SubscribeInterstitialAdFinished(const OnInterstitialAdFinished& callback) override {  }
-  void UnsubscribeInterstitialAdTriggered(const OnInterstitialAdTriggered& callback) override {  }
-  void UnsubscribeInterstitialAdRejected(const OnInterstitialAdRejected& callback) override {  }
-  void UnsubscribeInterstitialAdImpression(const OnInterstitialAdImpression& callback) override {  }
-  void UnsubscribeInterstitialAdClicked(const OnInterstitialAdClicked& callback) override {  }
-  void UnsubscribeInterstitialAdDismissed(const OnInterstitialAdDismissed& callback) override {  }
-  void UnsubscribeInterstitialAdRequested(const OnInterstitialAdRequested& callback) override {  }
-  void UnsubscribeInterstitialAdLoaded(const OnInterstitialAdLoaded& callback) override {  }
-  void UnsubscribeInterstitialAdFailed(const OnInterstitialAdFailed& callback) override {  }
-  void UnsubscribeInterstitialAdExpired(const OnInterstitialAdExpired& callback) override {  }
-  void UnsubscribeInterstitialAdFinished(const OnInterstitialAdFinished& callback) override {  }
-  void CallbackInterstitialAdTriggered(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackInterstitialAdRejected(const std::string& context, const std::string& adUnitID, const std::string& reason) override {  }
-  void CallbackInterstitialAdImpression(const std::string& context, const std::string& adNetwork, const std::string& placementId, double revenue, const std::string& adUnitID, int priority) override {  }
-  void CallbackInterstitialAdClicked(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackInterstitialAdDismissed(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackInterstitialAdRequested(const std::string& context, const std::string& adUnitID, const std::string& keywords) override {  }
-  void CallbackInterstitialAdLoaded(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackInterstitialAdFailed(const std::string& context, const std::string& adUnitID, const std::string& reason) override {  }
-  void CallbackInterstitialAdExpired(const std::string& context, const std::string& adUnitID) override {  }
-  void CallbackInterstitialAdFinished(const std::string& context, const std::string& adUnitID) override {  }
+  void UnsubscribeRewardedAdRequested(const OnRewardedAdRequested& callback) override {}
+  void UnsubscribeRewardedAdLoaded(const OnRewardedAdLoaded& callback) override {}
+  void UnsubscribeRewardedAdFailed(const OnRewardedAdFailed& callback) override {}
+  void UnsubscribeRewardedAdExpired(const OnRewardedAdExpired& callback) override {}
+  void UnsubscribeRewardedAdFinished(const OnRewardedAdFinished& callback) override {}
+  void CallbackRewardedAdTriggered(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackRewardedAdImpression(const std::string& rewardType, const std::string& adNetwork,
+                                    const std::string& placementId, double revenue, const std::string& adUnitID,
+                                    int priority) override {}
+  void CallbackRewardedAdClicked(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackRewardedAdDismissed(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackRewardedAdStatusChanged(const std::string& adUnitID, bool status) override {}
+  void CallbackRewardedAdRewarded(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackRewardedAdRequested(const std::string& adUnitID, const std::string& keywords) override {}
+  void CallbackRewardedAdLoaded(const std::string& adUnitID) override {}
+  void CallbackRewardedAdFailed(const std::string& adUnitID, const std::string& reason) override {}
+  void CallbackRewardedAdExpired(const std::string& adUnitID) override {}
+  void CallbackRewardedAdFinished(const std::string& context, const std::string& adUnitID) override {}
+  bool ShowInterstitialAd() override {
+    calls.push_back("ShowInterstitialAd");
+    return interstitialReady;
+  }
+  bool ShowInterstitialAd(InterstitialAdContext context) override {
+    calls.push_back("ShowInterstitialAd(context)");
+    return interstitialReady;
+  }
+  bool InterstitialAdReadyToShow() override {
+    calls.push_back("InterstitialAdReadyToShow");
+    return interstitialReady;
+  }
+  void SubscribeInterstitialAdTriggered(const OnInterstitialAdTriggered& callback) override {}
+  void SubscribeInterstitialAdRejected(const OnInterstitialAdRejected& callback) override {}
+  void SubscribeInterstitialAdImpression(const OnInterstitialAdImpression& callback) override {}
+  void SubscribeInterstitialAdClicked(const OnInterstitialAdClicked& callback) override {}
+  void SubscribeInterstitialAdDismissed(const OnInterstitialAdDismissed& callback) override {}
+  void SubscribeInterstitialAdRequested(const OnInterstitialAdRequested& callback) override {}
+  void SubscribeInterstitialAdLoaded(const OnInterstitialAdLoaded& callback) override {}
+  void SubscribeInterstitialAdFailed(const OnInterstitialAdFailed& callback) override {}
+  void SubscribeInterstitialAdExpired(const OnInterstitialAdExpired& callback) override {}
+  void SubscribeInterstitialAdFinished(const OnInterstitialAdFinished& callback) override {}
+  void UnsubscribeInterstitialAdTriggered(const OnInterstitialAdTriggered& callback) override {}
+  void UnsubscribeInterstitialAdRejected(const OnInterstitialAdRejected& callback) override {}
+  void UnsubscribeInterstitialAdImpression(const OnInterstitialAdImpression& callback) override {}
+  void UnsubscribeInterstitialAdClicked(const OnInterstitialAdClicked& callback) override {}
+  void UnsubscribeInterstitialAdDismissed(const OnInterstitialAdDismissed& callback) override {}
+  void UnsubscribeInterstitialAdRequested(const OnInterstitialAdRequested& callback) override {}
+  void UnsubscribeInterstitialAdLoaded(const OnInterstitialAdLoaded& callback) override {}
+  void UnsubscribeInterstitialAdFailed(const OnInterstitialAdFailed& callback) override {}
+  void UnsubscribeInterstitialAdExpired(const OnInterstitialAdExpired& callback) override {}
+  void UnsubscribeInterstitialAdFinished(const OnInterstitialAdFinished& callback) override {}
+  void CallbackInterstitialAdTriggered(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackInterstitialAdRejected(const std::string& context, const std::string& adUnitID,
+                                      const std::string& reason) override {}
+  void CallbackInterstitialAdImpression(const std::string& context, const std::string& adNetwork,
+                                        const std::string& placementId, double revenue, const std::string& adUnitID,
+                                        int priority) override {}
+  void CallbackInterstitialAdClicked(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackInterstitialAdDismissed(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackInterstitialAdRequested(const std::string& context, const std::string& adUnitID,
+                                       const std::string& keywords) override {}
+  void CallbackInterstitialAdLoaded(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackInterstitialAdFailed(const std::string& context, const std::string& adUnitID,
+                                    const std::string& reason) override {}
+  void CallbackInterstitialAdExpired(const std::string& context, const std::string& adUnitID) override {}
+  void CallbackInterstitialAdFinished(const std::string& context, const std::string& adUnitID) override {}
   float GetBannerHeight(float width) override { return 0; }
-  void ShowBannerAd(BannerPosition bannerPosition, int bannerWidth, int bannerHeight) override { calls.push_back("ShowBannerAd(" + std::to_string(static_cast<int>(bannerPosition)) + "," + std::to_string(bannerWidth) + "," + std::to_string(bannerHeight) + ")"); }
+  void ShowBannerAd(BannerPosition bannerPosition, int bannerWidth, int bannerHeight) override {
+    calls.push_back("ShowBannerAd(" + std::to_string(static_cast<int>(bannerPosition)) + "," +
+                    std::to_string(bannerWidth) + "," + std::to_string(bannerHeight) + ")");
+  }
   void HideBannerAd() override { calls.push_back("HideBannerAd"); }
-  void SubscribeBannerImpression(const OnBannerAdImpression& callback) override {  }
-  void SubscribeBannerAdClicked(const OnBannerAdClicked& callback) override {  }
-  void SubscribeBannerAdRequested(const OnBannerAdRequested& callback) override {  }
-  void SubscribeBannerAdLoaded(const OnBannerAdLoaded& callback) override {  }
-  void SubscribeBannerAdFailed(const OnBannerAdFailed& callback) override {  }
-  void SubscribeBannerVisibilityChanged(const BannerVisibilityChangeDelegate& callback) override {  }
-  void UnsubscribeBannerImpression(const OnBannerAdImpression& callback) override {  }
-  void UnsubscribeBannerAdClicked(const OnBannerAdClicked& callback) override {  }
-  void UnsubscribeBannerAdRequested(const OnBannerAdRequested& callback) override {  }
-  void UnsubscribeBannerAdLoaded(const OnBannerAdLoaded& callback) override {  }
-  void UnsubscribeBannerAdFailed(const OnBannerAdFailed& callback) override {  }
-  void UnsubscribeBannerVisibilityChanged(const BannerVisibilityChangeDelegate& callback) override {  }
-  void CallbackBannerAdImpression(const std::string& adNetwork, const std::string& placementId, double revenue, const std::string& adUnitID, int priority) override {  }
-  void CallbackBannerAdClicked(bool success, const std::string& adUnitID) override {  }
-  void CallbackBannerAdRequested(const std::string& adUnitID, const std::string& keywords) override {  }
-  void CallbackBannerAdLoaded(const std::string& adUnitID) override {  }
-  void CallbackBannerAdFailed(const std::string& adUnitID, const std::string& reason) override {  }
-  void CallbackBannerVisibilityChanged(bool bannerVisibility) override {  }
+  void SubscribeBannerImpression(const OnBannerAdImpression& callback) override {}
+  void SubscribeBannerAdClicked(const OnBannerAdClicked& callback) override {}
+  void SubscribeBannerAdRequested(const OnBannerAdRequested& callback) override {}
+  void SubscribeBannerAdLoaded(const OnBannerAdLoaded& callback) override {}
+  void SubscribeBannerAdFailed(const OnBannerAdFailed& callback) override {}
+  void SubscribeBannerVisibilityChanged(const BannerVisibilityChangeDelegate& callback) override {}
+  void UnsubscribeBannerImpression(const OnBannerAdImpression& callback) override {}
+  void UnsubscribeBannerAdClicked(const OnBannerAdClicked& callback) override {}
+  void UnsubscribeBannerAdRequested(const OnBannerAdRequested& callback) override {}
+  void UnsubscribeBannerAdLoaded(const OnBannerAdLoaded& callback) override {}
+  void UnsubscribeBannerAdFailed(const OnBannerAdFailed& callback) override {}
+  void UnsubscribeBannerVisibilityChanged(const BannerVisibilityChangeDelegate& callback) override {}
+  void CallbackBannerAdImpression(const std::string& adNetwork, const std::string& placementId, double revenue,
+                                  const std::string& adUnitID, int priority) override {}
+  void CallbackBannerAdClicked(bool success, const std::string& adUnitID) override {}
+  void CallbackBannerAdRequested(const std::string& adUnitID, const std::string& keywords) override {}
+  void CallbackBannerAdLoaded(const std::string& adUnitID) override {}
+  void CallbackBannerAdFailed(const std::string& adUnitID, const std::string& reason) override {}
+  void CallbackBannerVisibilityChanged(bool bannerVisibility) override {}
   ConsentApplicability IsConsentApplicable() override { return {}; }
 
   void GrantReward(const std::string& context) { rewarded.Raise(context, "test-unit"); }

@@ -24,7 +24,8 @@ class RootedFlowTest : public FlowTest {
     kivo::KivoGameManager::ResetStatics();
     engine::RegisterUiTypes();
     engine::AssetDatabase::Current().SetRoot(KIVO_ASSETS_DIR);
-    _roadKey = engine::Road::noted().Add([this](const engine::RoadEvent& e) { road.push_back(e.kind + ": " + e.detail); });
+    _roadKey =
+        engine::Road::noted().Add([this](const engine::RoadEvent& e) { road.push_back(e.kind + ": " + e.detail); });
   }
   ~RootedFlowTest() override {
     engine::Road::noted().Remove(_roadKey);
@@ -50,11 +51,11 @@ class RootedFlowTest : public FlowTest {
     for (auto type : {kivo::GameEventType::OnLevelStarted, kivo::GameEventType::OnLevelProgress,
                       kivo::GameEventType::OnLevelPassed}) {
       events->SubscribeGameEvent(type, kivo::OnGameEventSent([this, type](const kivo::GameEventData& data) {
-        std::string line(kivo::GameEventTypeName(type));
-        if (data)
-          for (const auto& t : *data) line += " " + t;
-        levelEvents.push_back(line);
-      }));
+                                   std::string line(kivo::GameEventTypeName(type));
+                                   if (data)
+                                     for (const auto& t : *data) line += " " + t;
+                                   levelEvents.push_back(line);
+                                 }));
     }
     return root;
   }

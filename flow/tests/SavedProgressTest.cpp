@@ -4,10 +4,10 @@
 #include "flow/StaticData.h"
 #include "flow/tests/FlowFixture.h"
 
+using engine::PlayerPrefs;
 using kivo::LevelsOrder;
 using kivo::RecordText;
 using kivo::StaticData;
-using engine::PlayerPrefs;
 
 namespace {
 
@@ -59,8 +59,8 @@ TEST_F(SavedProgress, GenderParityIsSetOnceAndNeverChanged) {
     bool boyFirst;
     int expected;
   };
-  for (const Case& c : {Case{false, 0, true, 0}, Case{false, 0, false, 1}, Case{true, 5, true, 5},
-                        Case{true, 2, false, 2}}) {
+  for (const Case& c :
+       {Case{false, 0, true, 0}, Case{false, 0, false, 1}, Case{true, 5, true, 5}, Case{true, 2, false, 2}}) {
     PlayerPrefs::DeleteAll();
     if (c.stored) PlayerPrefs::SetInt("UltraSound", c.storedValue);
     StaticData::babyBoyFirst = c.boyFirst;

@@ -60,9 +60,9 @@ TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
   };
   // default order: MirrorScene MirrorScene A B C D
   const Case cases[] = {
-      {3, "B", "B", 3, "B"},                        // resume
-      {5, "C", "MirrorScene", 1, "MirrorScene"},    // saved scene at index 4, level 5
-      {9, "D", "MirrorScene", 1, "MirrorScene"},    // level past the order
+      {3, "B", "B", 3, "B"},                      // resume
+      {5, "C", "MirrorScene", 1, "MirrorScene"},  // saved scene at index 4, level 5
+      {9, "D", "MirrorScene", 1, "MirrorScene"},  // level past the order
       {2, "Nowhere", "MirrorScene", 1, "MirrorScene"},
   };
   for (const Case& c : cases) {
@@ -213,8 +213,8 @@ TEST(StartupRouterRebuild, SequenceAndExclusionRules) {
   };
   for (const Case& c : cases) {
     LevelsOrder rebuilt = RemoteConfigManager::RebuildOrder(defaults, LevelsOrder{c.playing}, c.sequence, c.exclusions);
-    EXPECT_EQ(rebuilt.scenesName, c.expected) << ::testing::PrintToString(c.sequence) << " / "
-                                              << ::testing::PrintToString(c.exclusions);
+    EXPECT_EQ(rebuilt.scenesName, c.expected)
+        << ::testing::PrintToString(c.sequence) << " / " << ::testing::PrintToString(c.exclusions);
   }
 }
 
@@ -312,8 +312,12 @@ TEST_F(RemoteLevelOrder, AValidRemoteOrderReplacesThePlayingOrder) {
 
 TEST_F(RemoteLevelOrder, AnUnfitRemoteOrderIsLoggedAndIgnored) {
   const char* values[] = {
-      R"({"scenesName":["A","A","Nowhere"]})", R"({"scenesName":["A","B","C"]})", R"({"scenesName":["A"]})",
-      R"({"scenesName":"A"})",                 R"({"scenesName":["A","A",3]})",   R"(["scenesName"])",
+      R"({"scenesName":["A","A","Nowhere"]})",
+      R"({"scenesName":["A","B","C"]})",
+      R"({"scenesName":["A"]})",
+      R"({"scenesName":"A"})",
+      R"({"scenesName":["A","A",3]})",
+      R"(["scenesName"])",
       R"({"scenesName":["A","A",)",
   };
   for (const char* value : values) {

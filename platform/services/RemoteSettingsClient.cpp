@@ -16,9 +16,12 @@ std::shared_ptr<RemoteSettingsClient>& CurrentSlot() {
 
 const char* OriginName(ConfigOrigin origin) {
   switch (origin) {
-    case ConfigOrigin::Default: return "Default";
-    case ConfigOrigin::Cached: return "Cached";
-    case ConfigOrigin::Remote: return "Remote";
+    case ConfigOrigin::Default:
+      return "Default";
+    case ConfigOrigin::Cached:
+      return "Cached";
+    case ConfigOrigin::Remote:
+      return "Remote";
   }
   return "?";
 }
@@ -38,7 +41,9 @@ void RemoteSettingsClient::SetCurrent(std::shared_ptr<RemoteSettingsClient> clie
   }
 }
 
-void RemoteSettingsClient::Reset() { SetCurrent(nullptr); }
+void RemoteSettingsClient::Reset() {
+  SetCurrent(nullptr);
+}
 
 void RemoteSettingsClient::SetCustomUserID(const std::string& id) {
   _calls.Add("SetCustomUserID(" + id + ")");
@@ -120,6 +125,8 @@ void RemoteSettingsClient::Answer(const Pending& pending) {
   _fetchCompleted.Raise(ConfigResponse{pending.origin});
 }
 
-void RemoteSettingsDelivery::SampleInput() { RemoteSettingsClient::Current()->DeliverDue(engine::Time::frameCount()); }
+void RemoteSettingsDelivery::SampleInput() {
+  RemoteSettingsClient::Current()->DeliverDue(engine::Time::frameCount());
+}
 
 }  // namespace services
