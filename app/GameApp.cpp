@@ -15,6 +15,8 @@
 #include "core/platform/KivoPlatformService.h"
 #include "core/platform/KivoPlatformSettings.h"
 #include "flow/FlowTypes.h"
+#include "kit/KitTypes.h"
+#include "levels/LevelTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/services/MediationSdk.h"
 #include "tools/backend/BackendServer.h"
@@ -54,6 +56,8 @@ void RegisterAllTypes() {
   kivo::RegisterCorePlatformTypes();
   kivo::RegisterAdsTypes();
   kivo::RegisterFlowTypes();
+  kivo::RegisterKitTypes();
+  kivo::RegisterLevelTypes();
   RegisterAppTypes();
 }
 

@@ -30,7 +30,7 @@ class Boot : public flowtest::FlowTest {
     assets.SetRoot(KIVO_ASSETS_DIR);
     EXPECT_TRUE(assets.RegisterScene("PelkoLogoScene"));
     EXPECT_TRUE(assets.RegisterScene("SplashScreen"));
-    RegisterEmptyScenes({"Demo"});
+    RegisterEmptyScenes({"MirrorScene", "RazuDuvo", "MessyHome", "RepaintRoom", "PickWallColor", "BabyBored"});
   }
   ~Boot() override { kivo::KivoGameManager::ResetStatics(); }
   std::string Loaded() { return engine.activeScene().name(); }
@@ -44,10 +44,11 @@ TEST_F(Boot, FromTheLogoSceneThroughTheSplashSceneToLevelOne) {
   EXPECT_EQ(Loaded(), "PelkoLogoScene");
   ASSERT_TRUE(engine.RunUntil([&] { return Loaded() == "SplashScreen"; }, 30));
   ASSERT_NE(kivo::RemoteConfigManager::instance.get(), nullptr);
-  ASSERT_TRUE(engine.RunUntil([&] { return Loaded() == "Demo"; }, 600)) << log.Joined();
-  EXPECT_TRUE(log.Contains("Scene Not Available to load"));  // a fresh install's "MirrorScene" is not in the order yet
+  // A fresh install resumes its default saved scene, the first of the order.
+  ASSERT_TRUE(engine.RunUntil([&] { return Loaded() == "MirrorScene"; }, 600)) << log.Joined();
+  EXPECT_FALSE(log.Contains("Scene Not Available to load"));
   EXPECT_EQ(kivo::StaticData::GetLevel(), 1);
-  EXPECT_EQ(kivo::StaticData::GetLastScene(), "Demo");
+  EXPECT_EQ(kivo::StaticData::GetLastScene(), "MirrorScene");
   // the router, the sound manager and the root live on
   EXPECT_NE(kivo::RemoteConfigManager::instance.get(), nullptr);
   ASSERT_NE(kivo::SoundManager::instance.get(), nullptr);

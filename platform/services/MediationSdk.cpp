@@ -105,6 +105,12 @@ void MediationSdk::SetUserId(const std::string& userId) {
   _userId = userId;
 }
 
+void MediationSdk::SetHasUserConsent(bool hasUserConsent) {
+  _calls.Add(std::string("SetHasUserConsent(") + (hasUserConsent ? "True" : "False") + ")");
+  std::lock_guard lock(_mutex);
+  _hasUserConsent = hasUserConsent;
+}
+
 void MediationSdk::SetSdkInitializedCallback(std::function<void(const SdkConfiguration&)> callback) {
   _calls.Add("SetSdkInitializedCallback");
   std::lock_guard lock(_mutex);
@@ -538,6 +544,11 @@ bool MediationSdk::SdkKeyEquals(std::string_view key) const {
 std::string MediationSdk::UserId() const {
   std::lock_guard lock(_mutex);
   return _userId;
+}
+
+std::optional<bool> MediationSdk::HasUserConsent() const {
+  std::lock_guard lock(_mutex);
+  return _hasUserConsent;
 }
 
 bool MediationSdk::IsBannerCreated(const std::string& adUnitId) const {

@@ -117,6 +117,8 @@ class MediationSdk {
   void SetVerboseLogging(bool enabled);
   void SetSdkKey(const std::string& sdkKey);
   void SetUserId(const std::string& userId);
+  // The player's advertising consent, as the consent flow passes it (absent until it was set).
+  void SetHasUserConsent(bool hasUserConsent);
   void SetSdkInitializedCallback(std::function<void(const SdkConfiguration&)> callback);
   // Answers through the initialized callback; no ad call works before that.
   void InitializeSdk();
@@ -180,6 +182,7 @@ class MediationSdk {
   size_t CallCount(std::string_view prefix) const { return _calls.Count(prefix); }
   bool SdkKeyEquals(std::string_view key) const;
   std::string UserId() const;
+  std::optional<bool> HasUserConsent() const;
   bool IsBannerCreated(const std::string& adUnitId) const;
   bool IsBannerVisible(const std::string& adUnitId) const;
   std::optional<engine::Color> BannerBackgroundColor(const std::string& adUnitId) const;
@@ -234,6 +237,7 @@ class MediationSdk {
   bool _verbose = false;
   std::string _sdkKey;
   std::string _userId;
+  std::optional<bool> _hasUserConsent;
   std::function<void(const SdkConfiguration&)> _initializedCallback;
   bool _initializing = false;
   bool _initialized = false;

@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "app/PlayOptions.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
 
 namespace {
 
@@ -44,15 +45,51 @@ class PlayRuns : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(PlayRuns, ColdStartPlaysALevelAndTheNextRunResumes) {
-  PlayRun first = Play(dir, {"--levels", "1"});
-  ASSERT_EQ(first.code, 0);
-  EXPECT_NE(first.road.find("level-start  level 1"), std::string::npos) << first.road;
-  EXPECT_NE(first.road.find("level-end    level 1 won"), std::string::npos) << first.road;
+// The order of the built scenes, from the level-order asset.
+const std::vector<std::string> kOrder = {"MirrorScene", "RazuDuvo", "MessyHome", "RepaintRoom", "PickWallColor",
+                                         "BabyBored"};
 
-  PlayRun second = Play(dir, {"--levels", "1"});
-  ASSERT_EQ(second.code, 0);
-  EXPECT_NE(second.road.find("level-start  level 2"), std::string::npos) << second.road;
+std::vector<std::string> LevelStarts(const std::string& road) {
+  std::vector<std::string> scenes;
+  for (size_t at = road.find("level-start"); at != std::string::npos; at = road.find("level-start", at + 1)) {
+    size_t open = road.find('(', at), close = road.find(')', at);
+    scenes.push_back(road.substr(open + 1, close - open - 1));
+  }
+  return scenes;
+}
+
+struct Saved {
+  int level;
+  std::string scene;
+};
+
+Saved ReadSaved(const fs::path& dataDir) {
+  engine::SqlitePreferenceStore store(dataDir / "prefs.db");
+  return {store.GetInt("CurrentLevel", 1), store.GetString("LastScene", "MirrorScene")};
+}
+
+TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
+  PlayRun run = Play(dir, {"--levels", "7"});
+  ASSERT_EQ(run.code, 0);
+  std::vector<std::string> expected = kOrder;
+  expected.push_back("MirrorScene");
+  EXPECT_EQ(LevelStarts(run.road), expected) << run.road;
+  EXPECT_NE(run.road.find("level-start  level 1 (MirrorScene), uniqueLevelID 1"), std::string::npos);
+  EXPECT_NE(run.road.find("level-end    level 6 (BabyBored) won"), std::string::npos);
+  EXPECT_NE(run.road.find("scene        SplashScreen"), std::string::npos);
+}
+
+TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
+  for (size_t i = 0; i < 3; ++i) {
+    PlayRun run = Play(dir, {"--levels", "1"});
+    ASSERT_EQ(run.code, 0);
+    // The first level scene of a run is the saved one, loaded before anything is played.
+    ASSERT_EQ(LevelStarts(run.road), std::vector<std::string>{kOrder[i]}) << run.road;
+    Saved saved = ReadSaved(dir);
+    // Stopping right after the level end still moves the saved progress on.
+    EXPECT_EQ(saved.level, static_cast<int>(i) + 2);
+    EXPECT_EQ(saved.scene, kOrder[i + 1]);
+  }
 }
 
 TEST_F(PlayRuns, StopsAfterTheGivenGameTime) {

@@ -1,0 +1,23 @@
+#include "kit/KitTypes.h"
+
+#include "kit/BabyAvatar.h"
+#include "kit/ForceBlendShape.h"
+#include "kit/MaterialCloner.h"
+#include "kit/OutlineController.h"
+#include "kit/PointerStay.h"
+#include "kit/TalkingBubble.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace kivo {
+
+void RegisterKitTypes() {
+  using engine::TypeRegistry;
+  TypeRegistry::RegisterComponent<TalkingBubble>("TalkingBubble");
+  TypeRegistry::RegisterComponent<BabyAvatar>("BabyAvatar");
+  TypeRegistry::RegisterComponent<ForceBlendShape>("ForceBlendShape");
+  TypeRegistry::RegisterComponent<OutlineController>("OutlineController");
+  TypeRegistry::RegisterComponent<MaterialCloner>("MaterialCloner");
+  TypeRegistry::RegisterComponent<TPSShooter::UI::PointerStay>("TPSShooter.UI.PointerStay");
+}
+
+}  // namespace kivo

@@ -1,0 +1,23 @@
+#include "levels/LevelTypes.h"
+
+#include "levels/story/BabyBored/GameManager.h"
+#include "levels/story/MessyHome/GameManager.h"
+#include "levels/story/MirrorScene/GameManager.h"
+#include "levels/story/PickWallColor/GameManager.h"
+#include "levels/story/RazuDuvo/GameManager.h"
+#include "levels/story/RepaintRoom/GameManager.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace kivo {
+
+void RegisterLevelTypes() {
+  using engine::TypeRegistry;
+  TypeRegistry::RegisterComponent<BabyBored::GameManager>("BabyBored.GameManager");
+  TypeRegistry::RegisterComponent<RazuDuvo::GameManager>("RazuDuvo.GameManager");
+  TypeRegistry::RegisterComponent<MirrorScene::GameManager>("MirrorScene.GameManager");
+  TypeRegistry::RegisterComponent<MessyHome::GameManager>("MessyHome.GameManager");
+  TypeRegistry::RegisterComponent<RepaintRoom::GameManager>("RepaintRoom.GameManager");
+  TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
+}
+
+}  // namespace kivo

@@ -1,0 +1,63 @@
+#include "levels/story/BabyBored/GameManager.h"
+
+#include "levels/story/Common/StoryTemplate.h"
+
+namespace BabyBored {
+
+namespace story = kivo::story;
+using engine::Wait;
+
+GameManager::GameManager() {
+  Expose("ButtonTapToPlay", &GameManager::ButtonTapToPlay);
+  Expose("ButtonUIButtons1", &GameManager::ButtonUIButtons1);
+}
+
+void GameManager::Bind(engine::Fields& f) {
+  f("gameSettings", gameSettings);
+  f("tapToPlay", tapToPlay);
+  f("continueButton", continueButton);
+  f("animFemale", animFemale);
+  f("talkingBubbles1", talkingBubbles1);
+  f("UIButtons1", UIButtons1);
+}
+
+void GameManager::Awake() {
+  instance = this;
+  story::CheckForLastScene(gameSettings.get(), tapToPlay.get());
+}
+
+void GameManager::Start() {
+  story::StoreSceneToResume();
+  StartCoroutine(StartSequence());
+}
+
+void GameManager::ButtonTapToPlay() {
+  story::TapToPlay(tapToPlay.get());
+}
+
+engine::Routine GameManager::StartSequence() {
+  co_await story::WhileActive(tapToPlay);
+  co_await Wait(0.5f);
+  story::Show(talkingBubbles1);
+  co_await Wait(1.5f);
+  story::Show(UIButtons1);
+}
+
+// Every answer leads to the same end.
+void GameManager::ButtonUIButtons1(int) {
+  story::PlayClick();
+  story::Hide(talkingBubbles1);
+  story::Hide(UIButtons1);
+  StartCoroutine(EndSequence());
+}
+
+engine::Routine GameManager::EndSequence() {
+  co_await Wait(0.0f);
+  story::Trigger(animFemale, "Claps");
+  co_await Wait(1.0f);
+  story::Show(continueButton);
+  co_await Wait(1.3f);
+  story::LoadNextLevel(gameSettings.get(), 1);
+}
+
+}  // namespace BabyBored

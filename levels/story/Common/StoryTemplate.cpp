@@ -1,0 +1,108 @@
+#include "levels/story/Common/StoryTemplate.h"
+
+#include <string>
+
+#include "flow/FlowScenes.h"
+#include "flow/SoundManager.h"
+#include "flow/StaticData.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Scene.h"
+
+namespace kivo::story {
+
+namespace {
+std::string LoadedScene() {
+  return engine::SceneManager::GetActiveScene().name();
+}
+}  // namespace
+
+ResumeCheck CheckForLastScene(const GameSettings* settings, engine::GameObject* tapToPlay, bool forceOverlay) {
+  const bool resumeOn = settings && settings->loadFromLastScene;
+  if (!forceOverlay && (StaticData::isStarted || !resumeOn)) return ResumeCheck::Nothing;
+  if (!StaticData::isStarted && resumeOn) {
+    const std::string saved = StaticData::GetLastScene();
+    if (saved != LoadedScene()) {
+      // A saved name is outside input: one that names no built-in scene restarts at level 1.
+      FlowScenes::Load(saved, settings);
+      return ResumeCheck::Resuming;
+    }
+  }
+  StaticData::isStarted = true;
+  if (tapToPlay) tapToPlay->SetActive(true);
+  return ResumeCheck::Overlay;
+}
+
+void StoreSceneToResume() {
+  StaticData::SetLastScene(LoadedScene());
+}
+
+void TapToPlay(engine::GameObject* tapToPlay) {
+  PlayClick();
+  if (tapToPlay) tapToPlay->SetActive(false);
+}
+
+engine::Routine WhileActive(engine::Ref<engine::GameObject> object) {
+  while (object && object->activeSelf()) co_await engine::Wait(0.01f);
+}
+
+void Show(const engine::Ref<engine::GameObject>& object) {
+  if (object) object->SetActive(true);
+}
+
+void Hide(const engine::Ref<engine::GameObject>& object) {
+  if (object) object->SetActive(false);
+}
+
+void Trigger(const engine::Ref<engine::Animator>& animator, std::string_view name) {
+  if (animator) animator->SetTrigger(name);
+}
+
+void SetBool(const engine::Ref<engine::Animator>& animator, std::string_view name, bool value) {
+  if (animator) animator->SetBool(name, value);
+}
+
+void PlayClick() {
+  SoundManager::PlayClickSound();
+}
+
+void PlayConfettiClip() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClip(eClipName::confitee);
+}
+
+bool ConfettiOff(const GameSettings* settings) {
+  return settings && settings->disableConfitee;
+}
+
+engine::Routine Confetti(std::shared_ptr<GameSettings> settings, engine::Ref<engine::GameObject> finishEffect,
+                         float wait) {
+  if (ConfettiOff(settings.get())) co_return;
+  Show(finishEffect);
+  PlayConfettiClip();
+  co_await engine::Wait(wait);
+}
+
+void LoadNextLevel(const GameSettings* settings, int l) {
+  FlowScenes::LoadNextLevel(settings, l);
+}
+
+bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt) {
+  if (!walker || !target) return false;
+  engine::Transform& body = walker->transform();
+  if (engine::math::Distance(body.position(), target->position()) <= kWalkReach) {
+    walker->SetFloat("Speed", 0.0f);
+    return false;
+  }
+  body.Translate(engine::kForward * (speed * dt));
+  body.LookAt(target->position());
+  walker->SetFloat("Speed", 1.0f);
+  return true;
+}
+
+void TurnStep(engine::Transform& character, const engine::Vec3& target, float k, float dt) {
+  const engine::Vec3 towards = target - character.position();
+  if (engine::math::Distance(target, character.position()) <= 0.0f) return;
+  const engine::Quat look = engine::math::LookRotation(towards, engine::kUp);
+  character.SetRotation(engine::math::Slerp(character.rotation(), look, k * dt));
+}
+
+}  // namespace kivo::story

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "flow/GameSettings.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Transform.h"
+
+// The contract every story-scene controller follows: the resume check, the tap-to-play overlay, storing
+// the scene to resume, the confetti and continue steps, the level advance, and the per-frame walk and
+// turn. Controllers call these from their own step lists; scene objects that are missing are skipped.
+namespace kivo::story {
+
+enum class ResumeCheck {
+  Nothing,   // already decided in this run, or resuming is switched off
+  Resuming,  // another saved scene was asked for in place of this one
+  Overlay,   // this is the saved scene: the overlay shows and the run has started
+};
+
+// Run when the controller is created. `forceOverlay` is the forced-overlay form: the overlay shows on
+// every entry into the scene, while the resume load still happens only on the first scene of a run.
+ResumeCheck CheckForLastScene(const GameSettings* settings, engine::GameObject* tapToPlay, bool forceOverlay = false);
+
+// Stores the loaded scene as the one to resume.
+void StoreSceneToResume();
+
+// The overlay's button: click sound, overlay off.
+void TapToPlay(engine::GameObject* tapToPlay);
+
+// Polls every 0.01 s while the object is active (the overlay, a page); returns at once when it is not.
+engine::Routine WhileActive(engine::Ref<engine::GameObject> object);
+
+void Show(const engine::Ref<engine::GameObject>& object);
+void Hide(const engine::Ref<engine::GameObject>& object);
+void Trigger(const engine::Ref<engine::Animator>& animator, std::string_view name);
+void SetBool(const engine::Ref<engine::Animator>& animator, std::string_view name, bool value);
+
+void PlayClick();
+void PlayConfettiClip();
+bool ConfettiOff(const GameSettings* settings);
+
+// The confetti step: the effect and its clip, then `wait` seconds; all of it skipped while confetti is
+// switched off.
+engine::Routine Confetti(std::shared_ptr<GameSettings> settings, engine::Ref<engine::GameObject> finishEffect,
+                         float wait);
+
+// The level advance: "CurrentLevel" + `l`, then the scene of that level in the playing order.
+void LoadNextLevel(const GameSettings* settings, int l);
+
+// One frame of the point walk. False once the walker is within reach of the target (its "Speed" set to
+// 0), so the controller clears its walk flag; true while it walks on ("Speed" 1).
+inline constexpr float kWalkReach = 0.2f;
+bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt);
+
+// One frame of the turn toward a point: a spherical blend by `k` x `dt` toward looking at it.
+void TurnStep(engine::Transform& character, const engine::Vec3& target, float k, float dt);
+
+}  // namespace kivo::story
