@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/Autoplayer.h"
-#include "app/DemoLevel.h"
 #include "app/RoadPrinter.h"
 #include "ads/AdsTypes.h"
 #include "core/CoreTypes.h"
@@ -58,7 +57,6 @@ void RegisterAllTypes() {
   kivo::RegisterFlowTypes();
   kivo::RegisterKitTypes();
   kivo::RegisterLevelTypes();
-  RegisterAppTypes();
 }
 
 namespace {
