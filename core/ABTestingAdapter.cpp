@@ -8,6 +8,7 @@
 #include "core/KivoConfigValue.h"
 #include "core/KivoGameManager.h"
 #include "core/SDKInitializationStep.h"
+#include "platform/services/RemoteSettingsStore.h"
 #include "platform/engine/Log.h"
 #include "platform/services/RemoteConfigService.h"
 
@@ -106,6 +107,22 @@ std::string FirebaseABTestingAdapter::GetKeysJSON() {
   all["fetched"] = std::move(fetched);
   all["default"] = std::move(defaults);
   return all.dump(2);
+}
+
+int32_t RemoteSettingsABTestingAdapter::GetInt(const std::string& key, int32_t defaultValue) {
+  return services::RemoteSettingsStore::Current()->GetInt(key, defaultValue);
+}
+float RemoteSettingsABTestingAdapter::GetFloat(const std::string& key, float defaultValue) {
+  return services::RemoteSettingsStore::Current()->GetFloat(key, defaultValue);
+}
+bool RemoteSettingsABTestingAdapter::GetBool(const std::string& key, bool defaultValue) {
+  return services::RemoteSettingsStore::Current()->GetBool(key, defaultValue);
+}
+std::string RemoteSettingsABTestingAdapter::GetString(const std::string& key, const std::string& defaultValue) {
+  return services::RemoteSettingsStore::Current()->GetString(key, defaultValue);
+}
+int64_t RemoteSettingsABTestingAdapter::GetLong(const std::string& key, int64_t defaultValue) {
+  return services::RemoteSettingsStore::Current()->GetLong(key, defaultValue);
 }
 
 }  // namespace kivo

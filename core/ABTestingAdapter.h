@@ -56,4 +56,15 @@ class FirebaseABTestingAdapter final : public ABTestingAdapter {
   std::shared_ptr<SDKInitializationStep> _waitingOn;
 };
 
+// Over the engine's own remote-settings store: each getter answers the store's value of the key, or the
+// given default when the store has none. It never reports ready.
+class RemoteSettingsABTestingAdapter final : public ABTestingAdapter {
+ public:
+  int32_t GetInt(const std::string& key, int32_t defaultValue) override;
+  float GetFloat(const std::string& key, float defaultValue) override;
+  bool GetBool(const std::string& key, bool defaultValue) override;
+  std::string GetString(const std::string& key, const std::string& defaultValue) override;
+  int64_t GetLong(const std::string& key, int64_t defaultValue) override;
+};
+
 }  // namespace kivo

@@ -310,4 +310,28 @@ void ABTestingManager::OnAppPause(bool pause) {
   if (auto adapter = Adapter()) adapter->OnAppPause(pause);
 }
 
+namespace {
+template <typename V>
+void Wrap(AllVariantsJsonWrapper& out, const std::vector<V>& variants, ABVariantType type) {
+  for (const auto& v : variants) {
+    ABVariantObjectWrapper w;
+    w._variant._variantID = v._variantID;
+    w._variant._variantKey = v._variantKey;
+    w._variantType = type;
+    w._defaultValue = v.ToStringVariant();
+    out._allVariants.push_back(std::move(w));
+  }
+}
+}  // namespace
+
+AllVariantsJsonWrapper ABTestingSettings::GetDefaultVariantsWrapper() const {
+  AllVariantsJsonWrapper out;
+  Wrap(out, _defaultBoolVariants, ABVariantType::Bool);
+  Wrap(out, _defaultFloatVariants, ABVariantType::Float);
+  Wrap(out, _defaultIntVariants, ABVariantType::Integer);
+  Wrap(out, _defaultLongVariants, ABVariantType::Long);
+  Wrap(out, _defaultStringVariants, ABVariantType::String);
+  return out;
+}
+
 }  // namespace kivo

@@ -34,6 +34,8 @@ class ABTestingSettings : public ModuleSettings, public IABTestingSettings {
   std::map<std::string, ABBoxedValue> GetAllDefaultValues() const override;
   std::map<std::string, ABBoxedValue> GetAllCustomValues() const override;
   std::map<std::string, ABBoxedValue> GetAllValues() const override;
+  // Every declared default, in bool, float, int, long, string order.
+  AllVariantsJsonWrapper GetDefaultVariantsWrapper() const;
 
   std::shared_ptr<ABTestingAdapter> abtestingAdapter;
   std::vector<ABVariantBool> _defaultBoolVariants, _boolVariants;

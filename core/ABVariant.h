@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/Fields.h"
 
@@ -84,6 +86,26 @@ class ABVariantString final : public ABVariantOf<std::string> {
   bool ToBooleanVariant() const override;
   float ToFloatVariant() const override;
   int64_t ToLongVariant() const override;
+};
+
+enum class ABVariantType { Bool = 0, Integer = 1, String = 2, Float = 3, Long = 4 };
+inline constexpr std::string_view kABVariantTypeNames[] = {"Bool", "Integer", "String", "Float", "Long"};
+
+// One declared key with its type and its default as invariant text.
+struct ABVariantObjectWrapper {
+  ABVariantObject _variant;
+  ABVariantType _variantType = ABVariantType::Bool;
+  std::string _defaultValue;
+  void Bind(engine::Fields& f) {
+    f("_variant", _variant);
+    f.Field("_variantType", _variantType, kABVariantTypeNames);
+    f("_defaultValue", _defaultValue);
+  }
+};
+
+struct AllVariantsJsonWrapper {
+  std::vector<ABVariantObjectWrapper> _allVariants;
+  void Bind(engine::Fields& f) { f("_allVariants", _allVariants); }
 };
 
 }  // namespace kivo

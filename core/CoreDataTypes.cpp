@@ -16,6 +16,7 @@ void RegisterCoreDataTypes() {
   TypeRegistry::RegisterAsset<ABTestingSettingsInstaller>("ABTestingSettingsInstaller");
   TypeRegistry::RegisterAsset<ABTestingAdapter>("ABTestingAdapter");
   TypeRegistry::RegisterAsset<FirebaseABTestingAdapter>("FirebaseABTestingAdapter");
+  TypeRegistry::RegisterAsset<RemoteSettingsABTestingAdapter>("RemoteSettingsABTestingAdapter");
 
   TypeRegistry::RegisterAsset<AmountDetail>("AmountDetail");
   TypeRegistry::RegisterAsset<AvailabilityDetail>("AvailabilityDetail");

@@ -1,7 +1,10 @@
 // The A/B module: declared keys and defaults, the remote-configuration adapter, completion order.
+#include "core/ABTestingManager.h"
 #include "core/FirebaseABTestingInitializationStep.h"
 #include "core/KivoConfigValue.h"
 #include "core/tests/CoreDataFixture.h"
+#include "platform/engine/JsonFields.h"
+#include "platform/services/RemoteSettingsStore.h"
 
 namespace {
 
@@ -134,6 +137,39 @@ TEST_F(ABTestingTest, AKeyDeclaredTwiceKeepsItsFirstDeclaration) {
   EXPECT_TRUE(
       log.Contains(engine::LogLevel::Error, "[AB TESTING] Int variant key declared twice: interstitialAdFrequency"));
   EXPECT_EQ(std::get<int32_t>(abSettings->GetAllValues().at("interstitialAdFrequency")), 3);
+}
+
+TEST(RemoteSettingsAdapterTest, AnswersTheStoresValueOrTheGivenDefault) {
+  auto store = std::make_shared<services::RemoteSettingsStore>();
+  services::RemoteSettingsStore::SetCurrent(store);
+  store->Set("NoThanksDelay", int32_t{5});
+  store->Set("ratio", 0.25f);
+  store->Set("levelSequence", std::string("1,2"));
+  kivo::RemoteSettingsABTestingAdapter adapter;
+  EXPECT_EQ(adapter.GetInt("NoThanksDelay", 3), 5);
+  EXPECT_EQ(adapter.GetFloat("ratio", 1.0f), 0.25f);
+  EXPECT_EQ(adapter.GetString("levelSequence", ""), "1,2");
+  EXPECT_EQ(adapter.GetBool("missing", true), true);
+  EXPECT_EQ(adapter.GetLong("NoThanksDelay", 7), 7);  // stored as another type: the default
+  EXPECT_FALSE(adapter.IsAdapterReady());
+  EXPECT_EQ(adapter.GetKeysJSON(), "");
+  services::RemoteSettingsStore::SetCurrent(nullptr);
+}
+
+TEST(ABVariantsWrapperTest, ListsTheDefaultsByTypeOrderAsInvariantText) {
+  kivo::ABTestingSettings settings;
+  settings._defaultStringVariants = {Variant<kivo::ABVariantString>("levelSequence", std::string("1,2"))};
+  settings._defaultIntVariants = {Variant<kivo::ABVariantInt>("NoThanksDelay", 3)};
+  settings._defaultBoolVariants = {Variant<kivo::ABVariantBool>("BabyBoyFirst", true)};
+  settings._defaultFloatVariants = {Variant<kivo::ABVariantFloat>("ratio", 0.5f)};
+  auto wrapper = settings.GetDefaultVariantsWrapper();
+  std::vector<std::string> seen;
+  for (const auto& w : wrapper._allVariants) seen.push_back(w._variant._variantKey + "=" + w._defaultValue);
+  EXPECT_EQ(seen, (std::vector<std::string>{"BabyBoyFirst=True", "ratio=0.5", "NoThanksDelay=3", "levelSequence=1,2"}));
+  engine::Json out;
+  engine::JsonFieldWriter writer(out, nullptr);
+  wrapper.Bind(writer);
+  EXPECT_EQ(out["_allVariants"][1]["_variantType"], "Float");
 }
 
 TEST(KivoConfigValueTest, BooleansNumbersAndTheirFormatErrors) {
