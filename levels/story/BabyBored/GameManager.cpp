@@ -8,31 +8,15 @@ namespace story = kivo::story;
 using engine::Wait;
 
 GameManager::GameManager() {
-  Expose("ButtonTapToPlay", &GameManager::ButtonTapToPlay);
   Expose("ButtonUIButtons1", &GameManager::ButtonUIButtons1);
 }
 
 void GameManager::Bind(engine::Fields& f) {
-  f("gameSettings", gameSettings);
-  f("tapToPlay", tapToPlay);
+  BindTemplate(f);
   f("continueButton", continueButton);
   f("animFemale", animFemale);
   f("talkingBubbles1", talkingBubbles1);
   f("UIButtons1", UIButtons1);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  story::CheckForLastScene(gameSettings.get(), tapToPlay.get());
-}
-
-void GameManager::Start() {
-  story::StoreSceneToResume();
-  StartCoroutine(StartSequence());
-}
-
-void GameManager::ButtonTapToPlay() {
-  story::TapToPlay(tapToPlay.get());
 }
 
 engine::Routine GameManager::StartSequence() {

@@ -8,13 +8,11 @@ namespace story = kivo::story;
 using engine::Wait;
 
 GameManager::GameManager() {
-  Expose("ButtonTapToPlay", &GameManager::ButtonTapToPlay);
   Expose("ButtonUIButton1", &GameManager::ButtonUIButton1);
 }
 
 void GameManager::Bind(engine::Fields& f) {
-  f("gameSettings", gameSettings);
-  f("tapToPlay", tapToPlay);
+  BindTemplate(f);
   f("finishEffect", finishEffect);
   f("continueButton", continueButton);
   f("animChar", animChar);
@@ -24,20 +22,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("cleanUp", cleanUp);
   f("cleanObj", cleanObj);
   f("messyObj", messyObj);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  story::CheckForLastScene(gameSettings.get(), tapToPlay.get());
-}
-
-void GameManager::Start() {
-  story::StoreSceneToResume();
-  StartCoroutine(StartSequence());
-}
-
-void GameManager::ButtonTapToPlay() {
-  story::TapToPlay(tapToPlay.get());
 }
 
 engine::Routine GameManager::StartSequence() {

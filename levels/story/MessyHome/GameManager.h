@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "flow/GameSettings.h"
+#include "levels/story/Common/StoryScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -11,20 +11,13 @@
 namespace MessyHome {
 
 // A messy home and one choice; cleaning up shows the tidy room and skips a level.
-class GameManager : public engine::Component {
+class GameManager : public kivo::story::StoryScene<GameManager> {
  public:
-  static inline engine::Ref<GameManager> instance;
-
   GameManager();
   void Bind(engine::Fields& f) override;
-  void Awake() override;
-  void Start() override;
 
-  void ButtonTapToPlay();
   void ButtonUIButton1(int val);
 
-  std::shared_ptr<kivo::GameSettings> gameSettings;
-  engine::Ref<engine::GameObject> tapToPlay;
   engine::Ref<engine::GameObject> finishEffect;
   engine::Ref<engine::GameObject> continueButton;
   engine::Ref<engine::Animator> animChar;
@@ -36,7 +29,7 @@ class GameManager : public engine::Component {
   engine::Ref<engine::GameObject> messyObj;
 
  private:
-  engine::Routine StartSequence();
+  engine::Routine StartSequence() override;
   engine::Routine EndSequence();
   engine::Routine CleanUpSequence();
 };

@@ -13,15 +13,13 @@ using engine::PlayerPrefs;
 using engine::Wait;
 
 GameManager::GameManager() {
-  Expose("ButtonTapToPlay", &GameManager::ButtonTapToPlay);
   Expose("ButtonUI1Option", &GameManager::ButtonUI1Option);
   Expose("ButtonUI2Option", &GameManager::ButtonUI2Option);
   Expose("ButtonContinue", &GameManager::ButtonContinue);
 }
 
 void GameManager::Bind(engine::Fields& f) {
-  f("gameSettings", gameSettings);
-  f("tapToPlay", tapToPlay);
+  BindTemplate(f);
   f("finishEffect", finishEffect);
   f("continueButton", continueButton);
   f("animCamera", animCamera);
@@ -37,20 +35,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("UIButton2", UIButton2);
   f("failedPage", failedPage);
   f("sceneToLoad", sceneToLoad);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  story::CheckForLastScene(gameSettings.get(), tapToPlay.get(), forceLoadTapToPlay);
-}
-
-void GameManager::Start() {
-  story::StoreSceneToResume();
-  StartCoroutine(StartSequence());
-}
-
-void GameManager::ButtonTapToPlay() {
-  story::TapToPlay(tapToPlay.get());
 }
 
 engine::Routine GameManager::StartSequence() {

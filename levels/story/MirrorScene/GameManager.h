@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/GameSettings.h"
+#include "levels/story/Common/StoryScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -14,22 +14,15 @@ namespace MirrorScene {
 
 // The first level: the mother-to-be discovers her belly in the mirror. Played again after it was once
 // finished, it starts the story over (coins, bought items and settings stay).
-class GameManager : public engine::Component {
+class GameManager : public kivo::story::StoryScene<GameManager> {
  public:
-  static inline engine::Ref<GameManager> instance;
-
   GameManager();
   void Bind(engine::Fields& f) override;
-  void Awake() override;
-  void Start() override;
 
-  void ButtonTapToPlay();
   void ButtonUI1Option(int val);
   void ButtonUI2Option(int val);
   void ButtonContinue();
 
-  std::shared_ptr<kivo::GameSettings> gameSettings;
-  engine::Ref<engine::GameObject> tapToPlay;
   engine::Ref<engine::GameObject> finishEffect;
   engine::Ref<engine::GameObject> continueButton;
   engine::Ref<engine::Animator> animCamera;
@@ -47,7 +40,8 @@ class GameManager : public engine::Component {
   std::string sceneToLoad;
 
  private:
-  engine::Routine StartSequence();
+  bool ForcedOverlay() const override { return forceLoadTapToPlay; }
+  engine::Routine StartSequence() override;
   engine::Routine SecondQuestion();
   engine::Routine FinishSequence();
   void ResetProgress();

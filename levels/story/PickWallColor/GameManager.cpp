@@ -9,14 +9,12 @@ namespace story = kivo::story;
 using engine::Wait;
 
 GameManager::GameManager() {
-  Expose("ButtonTapToPlay", &GameManager::ButtonTapToPlay);
   Expose("ButtonColorBox", &GameManager::ButtonColorBox);
   Expose("LoadNextScene", &GameManager::LoadNextScene);
 }
 
 void GameManager::Bind(engine::Fields& f) {
-  f("gameSettings", gameSettings);
-  f("tapToPlay", tapToPlay);
+  BindTemplate(f);
   f("finishEffect", finishEffect);
   f("continueButton", continueButton);
   f("animChar", animChar);
@@ -25,20 +23,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("talkingBubble1", talkingBubble1);
   f("talkingBubble2", talkingBubble2);
   f("UiButton", UiButton);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  story::CheckForLastScene(gameSettings.get(), tapToPlay.get());
-}
-
-void GameManager::Start() {
-  story::StoreSceneToResume();
-  StartCoroutine(StartSequence());
-}
-
-void GameManager::ButtonTapToPlay() {
-  story::TapToPlay(tapToPlay.get());
 }
 
 engine::Routine GameManager::StartSequence() {

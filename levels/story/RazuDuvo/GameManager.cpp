@@ -8,34 +8,22 @@ namespace story = kivo::story;
 using engine::Wait;
 
 GameManager::GameManager() {
-  Expose("ButtonTapToPlay", &GameManager::ButtonTapToPlay);
   Expose("ButtonUIButtons1", &GameManager::ButtonUIButtons1);
   Expose("ButtonUIButtons2", &GameManager::ButtonUIButtons2);
 }
 
 void GameManager::Bind(engine::Fields& f) {
-  f("gameSettings", gameSettings);
+  BindTemplate(f);
   f("animChar", animChar);
   f("animFace", animFace);
   f("animBelly", animBelly);
   f("animCamera", animCamera);
-  f("tapToPlay", tapToPlay);
   f("talkingBubble1", talkingBubble1);
   f("talkingBubble2", talkingBubble2);
   f("UIButtons1", UIButtons1);
   f("UIButtons2", UIButtons2);
   f("finishEffect", finishEffect);
   f("continueButton", continueButton);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  story::CheckForLastScene(gameSettings.get(), tapToPlay.get());
-}
-
-void GameManager::Start() {
-  story::StoreSceneToResume();
-  StartCoroutine(StartSequence());
 }
 
 void GameManager::ButtonTapToPlay() {

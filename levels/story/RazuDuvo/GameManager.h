@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "flow/GameSettings.h"
+#include "levels/story/Common/StoryScene.h"
 #include "levels/story/Common/CommonManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -11,27 +11,21 @@
 namespace RazuDuvo {
 
 // The mother-to-be notices her belly: two questions in a row, the second only after the second answer.
-class GameManager : public kivo::CommonManager {
+class GameManager : public kivo::story::StoryScene<GameManager, kivo::CommonManager> {
  public:
-  static inline engine::Ref<GameManager> instance;
-
   GameManager();
   void Bind(engine::Fields& f) override;
-  void Awake() override;
-  void Start() override;
   void LevelStart() override {}
   void LevelFinish() override {}
 
-  void ButtonTapToPlay();
+  void ButtonTapToPlay() override;
   void ButtonUIButtons1(int val);
   void ButtonUIButtons2(int val);
 
-  std::shared_ptr<kivo::GameSettings> gameSettings;
   engine::Ref<engine::Animator> animChar;
   engine::Ref<engine::Animator> animFace;
   engine::Ref<engine::Animator> animBelly;
   engine::Ref<engine::Animator> animCamera;
-  engine::Ref<engine::GameObject> tapToPlay;
   engine::Ref<engine::GameObject> talkingBubble1;
   engine::Ref<engine::GameObject> talkingBubble2;
   engine::Ref<engine::GameObject> UIButtons1;
@@ -40,7 +34,7 @@ class GameManager : public kivo::CommonManager {
   engine::Ref<engine::GameObject> continueButton;
 
  private:
-  engine::Routine StartSequence();
+  engine::Routine StartSequence() override;
   engine::Routine StartUIButtonSequence1(int val);
   engine::Routine HappyEnd();
 };

@@ -9,14 +9,12 @@ namespace story = kivo::story;
 using engine::Wait;
 
 GameManager::GameManager() {
-  Expose("ButtonTapToPlay", &GameManager::ButtonTapToPlay);
   Expose("ButtonUI", &GameManager::ButtonUI);
   Expose("ButtonColor", &GameManager::ButtonColor);
 }
 
 void GameManager::Bind(engine::Fields& f) {
-  f("gameSettings", gameSettings);
-  f("tapToPlay", tapToPlay);
+  BindTemplate(f);
   f("finishEffect", finishEffect);
   f("continueButton", continueButton);
   f("animCam", animCam);
@@ -26,22 +24,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("UIButtons1", UIButtons1);
   f("colorPage", colorPage);
   f("talkingBubble2", talkingBubble2);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  story::CheckForLastScene(gameSettings.get(), tapToPlay.get());
-}
-
-// Stored like every other scene: left unstored, a restart would resume the previous scene's name at
-// this level, which the router does not match, and play would fall back to level 1.
-void GameManager::Start() {
-  story::StoreSceneToResume();
-  StartCoroutine(StartSequence());
-}
-
-void GameManager::ButtonTapToPlay() {
-  story::TapToPlay(tapToPlay.get());
 }
 
 engine::Routine GameManager::StartSequence() {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "flow/GameSettings.h"
+#include "levels/story/Common/StoryScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -12,21 +12,14 @@ namespace RepaintRoom {
 
 // Repainting the room: the first answer opens the colour page, whose choice is saved; the level
 // advances by the answer's value.
-class GameManager : public engine::Component {
+class GameManager : public kivo::story::StoryScene<GameManager> {
  public:
-  static inline engine::Ref<GameManager> instance;
-
   GameManager();
   void Bind(engine::Fields& f) override;
-  void Awake() override;
-  void Start() override;
 
-  void ButtonTapToPlay();
   void ButtonUI(int val);
   void ButtonColor(int val);
 
-  std::shared_ptr<kivo::GameSettings> gameSettings;
-  engine::Ref<engine::GameObject> tapToPlay;
   engine::Ref<engine::GameObject> finishEffect;
   engine::Ref<engine::GameObject> continueButton;
   engine::Ref<engine::Animator> animCam;
@@ -38,7 +31,7 @@ class GameManager : public engine::Component {
   engine::Ref<engine::GameObject> talkingBubble2;
 
  private:
-  engine::Routine StartSequence();
+  engine::Routine StartSequence() override;
   engine::Routine EndSequence(int val);
 };
 
