@@ -8,6 +8,7 @@
 #include "app/RoadPrinter.h"
 #include "ads/AdsTypes.h"
 #include "core/CoreTypes.h"
+#include "core/IKivoPlatform.h"
 #include "core/platform/CorePlatformTypes.h"
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
@@ -16,6 +17,7 @@
 #include "flow/FlowTypes.h"
 #include "kit/KitTypes.h"
 #include "levels/LevelTypes.h"
+#include "measurement/MeasurementTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/services/MediationSdk.h"
 #include "tools/backend/BackendServer.h"
@@ -35,6 +37,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
+#include "ui/UiModuleTypes.h"
 
 #ifndef KIVO_ASSETS_DIR
 #define KIVO_ASSETS_DIR "assets"
@@ -54,6 +57,8 @@ void RegisterAllTypes() {
   kivo::RegisterCoreTypes();
   kivo::RegisterCorePlatformTypes();
   kivo::RegisterAdsTypes();
+  kivo::RegisterMeasurementTypes();
+  kivo::RegisterUiModuleTypes();
   kivo::RegisterFlowTypes();
   kivo::RegisterKitTypes();
   kivo::RegisterLevelTypes();
@@ -123,6 +128,9 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   engine.System<services::MediationSdkTicker>();
   kivo::KivoPlatformService::Install();
   auto backend = ConnectBackend(options);
+  if (auto platform = kivo::IKivoPlatform::Current()) {
+    platform->KivoPlatformInitialized().Add([] { engine::Road::Note("login", "logged in to the backend"); });
+  }
 
   std::optional<nlohmann::ordered_json> watchers;
   if (auto text = engine::FileStorage::Read(assets.root() / "autoplay.json")) {
@@ -144,7 +152,12 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
   }
   engine.Quit();
-  if (backend) backend->Stop();
+  if (backend) {
+    size_t events = 0;
+    for (const auto& batch : backend->Batches()) events += batch.size();
+    engine::Road::Note("backend", std::to_string(events) + " analytics events received this run");
+    backend->Stop();
+  }
   engine::PlayerPrefs::SetStore(nullptr);
   return 0;
 }

@@ -4,7 +4,7 @@
 
 namespace kivo {
 
-// The analytics settings interface; the module adds its adaptor list.
+// The analytics settings interface; the settings asset (AnalyticsSettings) holds the adaptor list.
 class IAnalyticsSettings {
  public:
   virtual ~IAnalyticsSettings() = default;

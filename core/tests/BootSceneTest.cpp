@@ -94,9 +94,10 @@ TEST_F(BootScene, RootBootsRaisesTheStartOnThePredictedFrameAndFansOutInOrder) {
 }
 
 TEST_F(BootScene, FrameworkObjectsAndSettingsLoadFromTheirFiles) {
-  // The root step's file also names the ad module's steps; plain steps stand in for them here.
+  // The root step's file also names the ad and consent modules' steps; plain steps stand in for them here.
   engine::TypeRegistry::RegisterAsset<kivo::SDKInitializationStep>("AdManagerInitializationStep");
   engine::TypeRegistry::RegisterAsset<kivo::SDKInitializationStep>("MAXSDKInitializationStep");
+  engine::TypeRegistry::RegisterAsset<kivo::SDKInitializationStep>("ConsentInitializationStep");
   auto platform = std::make_shared<FakeKivoPlatform>();
   kivo::IKivoPlatform::SetCurrent(platform);
   auto& db = engine::AssetDatabase::Current();

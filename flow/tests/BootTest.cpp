@@ -5,11 +5,13 @@
 #include "flow/RemoteConfigManager.h"
 #include "flow/SoundManager.h"
 #include "flow/tests/FlowFixture.h"
+#include "measurement/MeasurementTypes.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "ui/UiModuleTypes.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ class Boot : public flowtest::FlowTest {
     kivo::RegisterCoreTypes();
     kivo::RegisterCoreDataTypes();
     kivo::RegisterAdsTypes();
+    kivo::RegisterMeasurementTypes();
+    kivo::RegisterUiModuleTypes();
     auto& assets = engine::AssetDatabase::Current();
     assets.SetRoot(KIVO_ASSETS_DIR);
     EXPECT_TRUE(assets.RegisterScene("PelkoLogoScene"));
@@ -37,6 +41,8 @@ class Boot : public flowtest::FlowTest {
 };
 
 TEST_F(Boot, FromTheLogoSceneThroughTheSplashSceneToLevelOne) {
+  // In the editor the router does not wait for the consent popup (answered by a player on phones).
+  engine::Application::SetPlatform(engine::RuntimePlatform::LinuxEditor);
   ASSERT_TRUE(engine.LoadSceneNow("PelkoLogoScene")) << log.Joined();
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
   ASSERT_NE(kivo::KivoGameManager::Instance(), nullptr);

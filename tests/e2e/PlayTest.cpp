@@ -77,6 +77,10 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   EXPECT_NE(run.road.find("level-start  level 1 (MirrorScene), uniqueLevelID 1"), std::string::npos);
   EXPECT_NE(run.road.find("level-end    level 6 (BabyBored) won"), std::string::npos);
   EXPECT_NE(run.road.find("scene        SplashScreen"), std::string::npos);
+  // The consent popup of a fresh install is answered like a player, which starts the first login.
+  EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
+  EXPECT_NE(run.road.find("login        logged in to the backend"), std::string::npos) << run.road;
+  EXPECT_EQ(run.road.find("backend      0 analytics events"), std::string::npos) << run.road;
 }
 
 TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {

@@ -1,0 +1,37 @@
+#include "measurement/MeasurementTypes.h"
+
+#include "core/ModuleRegistry.h"
+#include "measurement/AnalyticsManager.h"
+#include "measurement/AnalyticsSettings.h"
+#include "measurement/ConsentInitializationStep.h"
+#include "measurement/ConsentManagementUI.h"
+#include "measurement/ConsentManager.h"
+#include "measurement/GDPRPopupUI.h"
+#include "measurement/KivoPlatformAnalyticsAdaptor.h"
+#include "measurement/NewConsentPopUp.h"
+#include "platform/engine/TypeRegistry.h"
+
+namespace kivo {
+
+void RegisterMeasurementTypes() {
+  using engine::TypeRegistry;
+  TypeRegistry::RegisterAsset<AnalyticsSettings>("AnalyticsSettings");
+  TypeRegistry::RegisterAsset<AnalyticsSettingsInstaller>("AnalyticsSettingsInstaller");
+  TypeRegistry::RegisterAsset<KivoPlatformAnalyticsAdaptor>("KivoPlatformAnalyticsAdaptor");
+  TypeRegistry::RegisterAsset<ConsentSettings>("ConsentSettings");
+  TypeRegistry::RegisterAsset<ConsentSettingsInstaller>("ConsentSettingsInstaller");
+  TypeRegistry::RegisterAsset<ConsentInitializationStep>("ConsentInitializationStep");
+
+  TypeRegistry::RegisterComponent<NewConsentPopUp>("NewConsentPopUp");
+  TypeRegistry::RegisterComponent<SetActiveRelay>("SetActiveRelay");
+  TypeRegistry::RegisterComponent<ConsentManagementUI>("ConsentManagementUI");
+  TypeRegistry::RegisterComponent<ConsentButton>("ConsentButton");
+  TypeRegistry::RegisterComponent<PartnerToggle>("PartnerToggle");
+  TypeRegistry::RegisterComponent<GDPRPopupUI>("GDPRPopupUI");
+  TypeRegistry::RegisterComponent<UIConsentPopupOpener>("UIConsentPopupOpener");
+
+  ModuleRegistry::Register<IAnalyticsManager>([] { return std::make_shared<AnalyticsManager>(); });
+  ModuleRegistry::Register<IConsentManager>([] { return std::make_shared<ConsentManager>(); });
+}
+
+}  // namespace kivo

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/IGameStateManager.h"
+#include "core/KivoContentItem.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Multicast.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Canvas.h"
+#include "ui/IUIManager.h"
+#include "ui/UIEvent.h"
+#include "ui/UINavigationTarget.h"
+#include "ui/UIPopup.h"
+
+namespace kivo {
+
+// The UI module ("ui-module"): the UI event bus, the game-state navigation of screen elements, the two
+// consent popups on their overlay canvases with the count of publisher popup openings, and the entries
+// of the framework screens. Main thread only.
+//
+// In this game no scene supplies navigation targets or screens, so the state switch moves nothing and
+// the screen entries return at once; the event bus, the consent popups and the life cycle run.
+class UIManager : public IUIManager {
+ public:
+  static constexpr std::string_view ModuleKey = "ui-module";
+  enum class SupportedContextKeys { AndroidDefault = 0, Galaxy_S10 = 1, IOSDefault = 2, IOS_X = 3 };
+  static constexpr std::string_view kPopUpOpenCountKey = "_kivo_att_popup_open_count";
+  static constexpr std::string_view kConsentManagementPopup = "ConsentManagementPopup";
+  static constexpr std::string_view kNewConsentPopUp = "NewConsentPopUp";
+
+  UIManager();
+  ~UIManager() override;
+
+  static bool IsAndroid() { return true; }
+  static bool IsGalaxyS10() { return false; }
+  static bool IsIOS() { return false; }
+  static bool HasIOSLetterbox() { return false; }
+  static bool IsValidContext(std::string_view contextKey);
+  static bool IsCurrentContext(std::string_view contextKey);
+
+  // --- IModule, IConfigurable ---
+  engine::Multicast<>& InitCompleted() override { return _initCompletedEvent; }
+  bool IsInitRequested() const override { return initRequested; }
+  bool IsInitCompleted() const override { return initCompleted; }
+  void Dispose() override {}
+  void Update(float) override {}
+  void OnAppPause(bool) override {}
+  void OnAppQuit() override {}
+  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
+  void Initialize(std::shared_ptr<IUISettings> settings) override;
+  std::shared_ptr<IUISettings> GetSettings() const override { return settings; }
+
+  // --- IUIManager ---
+  void SubscribeUIEvent(UIEventType eventType, const OnEventSent& callback) override;
+  void UnsubscribeUIEvent(UIEventType eventType, const OnEventSent& callback) override;
+  void DispatchUIEvent(UIEventType eventType, const std::vector<std::string>& eventData) override;
+  void OpenPopupPageByName(const std::string&, engine::GameObject*) override {}
+  void OpenNewConsentPopUp(bool shouldShowNativePopUp) override;
+  void OpenConsentManagementPopup(ConsentChangeReason reason) override;
+  void OpenConsentPopupPageByName(const std::string& prefabName) override;
+  void ShowRetryScreen(int score) override;
+  void ShowRetryScreen(int score, const std::string& retryButtonText, const std::string& rejectButtonText) override;
+  void ShowNoScoreRetryScreen(const std::string& retryButtonText, const std::string& rejectButtonText) override;
+  void ShowResultScreen(int score, int rewardAmount, int rewardContentItemID, bool success, bool rewardedWatched,
+                        bool skip, float autoCloseSeconds) override;
+  void MultiplyReward(int multiplier) override;
+  void CollectReward() override;
+
+  // --- Other operations ---
+  void SwitchToState(GameState state);
+  void ToggleBannerCanvas(bool visible);
+  void ShowBannerCanvas();
+  void HideBannerCanvas();
+  int GetPopUpOpenCount();
+  void SetPopUpOpenCount(int count);
+  // The popup item of a name, from the settings' popup item ids.
+  std::shared_ptr<KivoContentItem> PopupItemByName(const std::string& name) const;
+
+  // Screen elements a scene may hand over; none in this game.
+  std::vector<engine::Ref<UINavigationTarget>> navigationTargets;
+  engine::Ref<UIPopup> popup;
+
+ private:
+  void OnModulesLoaded();
+  // The popup of a resource name from the cache, or made from its template under `canvas` and cached.
+  engine::GameObject* CachedPopup(std::string_view prefabName, engine::Canvas& canvas);
+  static engine::Canvas& MakeOverlayCanvas(std::string_view name);
+  UIEvent* Event(UIEventType eventType);
+
+  std::shared_ptr<IUISettings> settings;
+  std::shared_ptr<SDKInitializationStep> _initializationStep;
+  std::map<UIEventType, UIEvent> uiEventCache;
+  bool _eventsReady = false;
+  std::map<std::string, std::shared_ptr<KivoContentItem>> popupNameCache;
+  std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> _consentPopupCache;
+  std::optional<engine::RoutineId> _consentPopupEventWaiter;
+  std::optional<engine::RoutineId> _newConsentPopUpEventWaiter;  // no operation sets it
+  engine::Ref<engine::Canvas> consentCanvas;
+  engine::Ref<engine::Canvas> newConsentCanvas;
+  engine::Ref<engine::Canvas> bannerCanvas;
+  bool initRequested = false;
+  bool initCompleted = false;
+  engine::Multicast<> _initCompletedEvent;
+  std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+}  // namespace kivo
