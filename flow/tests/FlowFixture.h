@@ -15,30 +15,13 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/tests/TempFolder.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/RemoteSettingsClient.h"
 
 namespace flowtest {
 
-// A fresh folder per test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-flow-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    _path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
+using engine::TempFolder;
 
 inline std::shared_ptr<kivo::LevelsOrderScriptable> MakeOrder(std::initializer_list<const char*> names) {
   auto order = std::make_shared<kivo::LevelsOrderScriptable>();

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Asset.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/tests/TempFolder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -158,29 +159,14 @@ inline void RegisterTestTypes() {
 }
 
 // A fresh assets root per test, removed afterwards.
-class TempAssets {
+class TempAssets : public engine::TempFolder {
  public:
-  TempAssets() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-assets-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    _path = pattern;
-  }
-  ~TempAssets() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  TempAssets(const TempAssets&) = delete;
-  TempAssets& operator=(const TempAssets&) = delete;
-
-  const std::filesystem::path& Path() const { return _path; }
+  TempAssets() : TempFolder("kivo-assets") {}
   void Write(const std::string& relative, std::string_view text) const {
-    auto file = _path / relative;
+    auto file = Path() / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
-
- private:
-  std::filesystem::path _path;
 };
 
 }  // namespace assetstest

@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 
+#include "platform/engine/tests/TempFolder.h"
 #include "platform/crypto/KeyStore.h"
 #include "platform/crypto/SecretBox.h"
 #include "platform/crypto/SecureRandom.h"
@@ -16,22 +17,7 @@ using namespace engine;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-crypto-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    _path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  const std::filesystem::path& Path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
+using engine::TempFolder;
 
 mode_t ModeOf(const std::filesystem::path& p) {
   struct stat st {};

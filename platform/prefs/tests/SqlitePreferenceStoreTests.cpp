@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
+#include "platform/engine/tests/TempFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 

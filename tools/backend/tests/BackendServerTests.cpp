@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/engine/tests/TempFolder.h"
 #include "core/platform/OrvelConnection.h"
 #include "platform/net/HttpClient.h"
 #include "tools/backend/BackendServer.h"
@@ -13,22 +14,7 @@ using namespace kivo::backend;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-backend-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    _path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  const std::filesystem::path& Path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
-};
+using engine::TempFolder;
 
 BackendSettings Settings() {
   BackendSettings s;

@@ -8,11 +8,11 @@
 
 namespace engine {
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards; for the tests of every layer.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-prefs-XXXXXX").string();
+  explicit TempFolder(const std::string& prefix = "kivo") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     _path = pattern;
   }
