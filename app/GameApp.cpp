@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "core/platform/KivoPlatformService.h"
 #include "core/platform/KivoPlatformSettings.h"
 #include "flow/FlowTypes.h"
+#include "flow/RemoteConfigManager.h"
 #include "kit/KitTypes.h"
 #include "levels/LevelTypes.h"
 #include "measurement/MeasurementTypes.h"
@@ -91,6 +93,19 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
 
 }  // namespace
 
+int ListScenes(const PlayOptions& options, std::FILE* out) {
+  engine::Engine engine;
+  auto& assets = engine::AssetDatabase::Current();
+  assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
+                                          : std::filesystem::path(options.assetsDir));
+  if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
+    std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
+    return 1;
+  }
+  for (const auto& name : engine.SceneNames()) std::fprintf(out, "%s\n", name.c_str());
+  return 0;
+}
+
 int RunPlay(const PlayOptions& options, std::FILE* out) {
   engine::Log::SetEcho(options.verbose);
   if (!engine::FileStorage::MakeFolders(options.dataDir)) {
@@ -123,6 +138,15 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
   }
+  if (!options.scene.empty()) {
+    const auto& names = engine.SceneNames();
+    if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+      std::fprintf(stderr, "kivo-game: '%s' is no built-in scene ('kivo-game scenes' lists them)\n",
+                   options.scene.c_str());
+      return 2;
+    }
+  }
+  kivo::RemoteConfigManager::startScene = options.scene;
   // The ad SDK's clock follows the engine's, so a run on simulated time repeats exactly.
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();

@@ -30,10 +30,12 @@ std::string HelpText() {
          "\n"
          "commands:\n"
          "  play            play the game headless from where the last run stopped, printing the road\n"
+         "  scenes          list the built-in scenes\n"
          "  help            show this text\n"
          "\n"
          "play options:\n"
          "  --levels N      stop after N level ends\n"
+         "  --scene NAME    start at the built-in scene NAME, as a resume of it would\n"
          "  --seconds S     stop after S seconds of game time\n"
          "  --data-dir DIR  where progress is saved (default: " +
          DefaultDataDir() +
@@ -54,6 +56,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
     return parsed;
   }
   parsed.command = args[0];
+  if (parsed.command == "scenes") {
+    if (args.size() > 1 && args[1] == "--assets" && args.size() > 2) parsed.options.assetsDir = args[2];
+    return parsed;
+  }
   if (parsed.command != "play") {
     parsed.error = "unknown command '" + parsed.command + "'";
     return parsed;
@@ -94,6 +100,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       o.seed = static_cast<uint64_t>(seed);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return parsed;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return parsed;
     } else if (a == "--assets") {
       if (!value(o.assetsDir)) return parsed;
     } else {

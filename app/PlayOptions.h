@@ -16,11 +16,12 @@ struct PlayOptions {
   uint64_t seed = 1;
   std::string backendUrl;  // empty: start the local backend stand-in on loopback
   bool offline = false;    // no backend at all: events stay on the device
+  std::string scene;       // start at this built-in scene (after the boot scenes, as a resume would)
 };
 
 // Parses `kivo-game` arguments. Returns the options, or an error text for the user.
 struct ParsedCommand {
-  std::string command;  // "play", "help"
+  std::string command;  // "play", "scenes", "help"
   PlayOptions options;
   std::string error;
 };

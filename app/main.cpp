@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     std::fputs(app::HelpText().c_str(), stdout);
     return 0;
   }
+  if (parsed.command == "scenes") return app::ListScenes(parsed.options, stdout);
   return app::RunPlay(parsed.options, stdout);
 }

@@ -230,6 +230,20 @@ void RemoteConfigManager::RebuildPlayingOrder() {
 }
 
 void RemoteConfigManager::LoadFirstScene() {
+  if (!startScene.empty() && FlowScenes::IsKnown(startScene)) {
+    LevelsOrderScriptable* playing = Playing();
+    if (playing) {
+      const auto& names = playing->levelsOrder.scenesName;
+      for (size_t i = 1; i < names.size(); ++i) {
+        if (names[i] != startScene) continue;
+        StaticData::SetLevel(static_cast<int>(i));
+        break;
+      }
+    }
+    StaticData::SetLastScene(startScene);
+    engine::SceneManager::LoadScene(startScene);
+    return;
+  }
   const int level = StaticData::GetLevel();
   const std::string saved = StaticData::GetLastScene();
   engine::Log::Error(std::to_string(level) + " Last Scene Name" + saved);

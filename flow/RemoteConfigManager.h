@@ -25,6 +25,9 @@ class RemoteConfigManager : public engine::Component {
   static inline engine::Ref<RemoteConfigManager> instance;
   static inline services::UserAttributes userAttribute;
   static inline services::AppAttributes appAttribute;
+  // A scene to start at instead of the saved one (the player asked for it by name); it is stored
+  // as the scene to resume, at its place in the playing order when it has one.
+  static inline std::string startScene;
 
   void Bind(engine::Fields& f) override;
   void Awake() override;

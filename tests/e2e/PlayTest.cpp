@@ -102,6 +102,20 @@ TEST_F(PlayRuns, StopsAfterTheGivenGameTime) {
   EXPECT_EQ(run.road.find("level-end"), std::string::npos) << run.road;
 }
 
+TEST_F(PlayRuns, StartsAtTheNamedSceneAsAResumeWould) {
+  PlayRun run = Play(dir, {"--scene", "RepaintRoom", "--levels", "1"});
+  ASSERT_EQ(run.code, 0);
+  EXPECT_EQ(LevelStarts(run.road), std::vector<std::string>{"RepaintRoom"}) << run.road;
+  EXPECT_NE(run.road.find("level-start  level 4 (RepaintRoom)"), std::string::npos) << run.road;
+  EXPECT_EQ(ReadSaved(dir).scene, "PickWallColor");
+}
+
+TEST_F(PlayRuns, AnUnknownSceneIsRefused) {
+  PlayRun run = Play(dir, {"--scene", "NoSuchScene"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.road.find("scene "), std::string::npos) << run.road;
+}
+
 TEST(PlayOptions, BadArgumentsAreRefusedWithAReason) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"play", "--levels"}, "--levels needs a value"},
