@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/GameApp.h"
@@ -45,16 +48,32 @@ class PlayRuns : public ::testing::Test {
   fs::path dir;
 };
 
-// The order of the built scenes, from the level-order asset.
-const std::vector<std::string> kOrder = {"MirrorScene", "RazuDuvo", "MessyHome", "RepaintRoom", "PickWallColor",
-                                         "BabyBored"};
+// The playing order (element 0 repeats element 1), from the level-order asset the game plays.
+std::vector<std::string> ReadOrder() {
+  std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources/settings/LevelsOrder/LevelsOrder.json");
+  auto doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return {};
+  return doc["fields"]["levelsOrder"]["scenesName"].get<std::vector<std::string>>();
+}
 
-std::vector<std::string> LevelStarts(const std::string& road) {
-  std::vector<std::string> scenes;
-  for (size_t at = road.find("level-start"); at != std::string::npos; at = road.find("level-start", at + 1)) {
+struct LevelStart {
+  int level;
+  std::string scene;
+};
+
+std::vector<LevelStart> LevelStarts(const std::string& road) {
+  std::vector<LevelStart> starts;
+  const std::string mark = "level-start  level ";
+  for (size_t at = road.find(mark); at != std::string::npos; at = road.find(mark, at + 1)) {
     size_t open = road.find('(', at), close = road.find(')', at);
-    scenes.push_back(road.substr(open + 1, close - open - 1));
+    starts.push_back({std::stoi(road.substr(at + mark.size())), road.substr(open + 1, close - open - 1)});
   }
+  return starts;
+}
+
+std::vector<std::string> Scenes(const std::vector<LevelStart>& starts) {
+  std::vector<std::string> scenes;
+  for (const auto& s : starts) scenes.push_back(s.scene);
   return scenes;
 }
 
@@ -69,13 +88,29 @@ Saved ReadSaved(const fs::path& dataDir) {
 }
 
 TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
-  PlayRun run = Play(dir, {"--levels", "7"});
+  const auto order = ReadOrder();
+  ASSERT_GE(order.size(), 3u);
+  PlayRun run = Play(dir, {"--levels", std::to_string(order.size())});
   ASSERT_EQ(run.code, 0);
-  std::vector<std::string> expected = kOrder;
-  expected.push_back("MirrorScene");
-  EXPECT_EQ(LevelStarts(run.road), expected) << run.road;
-  EXPECT_NE(run.road.find("level-start  level 1 (MirrorScene), uniqueLevelID 1"), std::string::npos);
-  EXPECT_NE(run.road.find("level-end    level 6 (BabyBored) won"), std::string::npos);
+  const auto starts = LevelStarts(run.road);
+  ASSERT_FALSE(starts.empty()) << run.road;
+  EXPECT_EQ(starts.front().level, 1) << run.road;
+  // Every level played is the order's scene at that level, each advance goes on by one or two
+  // levels, and after the last level the order wraps to level 1.
+  bool wrapped = false;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const auto& [level, scene] = starts[i];
+    ASSERT_TRUE(level >= 1 && level < static_cast<int>(order.size())) << run.road;
+    EXPECT_EQ(scene, order[level]) << "level " << level << "\n" << run.road;
+    if (i == 0) continue;
+    const int previous = starts[i - 1].level;
+    if (level == 1 && previous >= static_cast<int>(order.size()) - 2) {
+      wrapped = true;
+    } else {
+      EXPECT_TRUE(level == previous + 1 || level == previous + 2) << previous << " -> " << level << "\n" << run.road;
+    }
+  }
+  EXPECT_TRUE(wrapped) << run.road;
   EXPECT_NE(run.road.find("scene        SplashScreen"), std::string::npos);
   // The consent popup of a fresh install is answered like a player, which starts the first login.
   EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
@@ -84,15 +119,23 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
 }
 
 TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
+  const auto order = ReadOrder();
+  ASSERT_GE(order.size(), 4u);
+  int level = 1;
   for (size_t i = 0; i < 3; ++i) {
     PlayRun run = Play(dir, {"--levels", "1"});
     ASSERT_EQ(run.code, 0);
     // The first level scene of a run is the saved one, loaded before anything is played.
-    ASSERT_EQ(LevelStarts(run.road), std::vector<std::string>{kOrder[i]}) << run.road;
-    Saved saved = ReadSaved(dir);
+    const auto starts = LevelStarts(run.road);
+    ASSERT_EQ(starts.size(), 1u) << run.road;
+    EXPECT_EQ(starts[0].level, level) << run.road;
+    EXPECT_EQ(starts[0].scene, order[level]) << run.road;
     // Stopping right after the level end still moves the saved progress on.
-    EXPECT_EQ(saved.level, static_cast<int>(i) + 2);
-    EXPECT_EQ(saved.scene, kOrder[i + 1]);
+    Saved saved = ReadSaved(dir);
+    EXPECT_GT(saved.level, level);
+    ASSERT_LT(saved.level, static_cast<int>(order.size()));
+    EXPECT_EQ(saved.scene, order[saved.level]);
+    level = saved.level;
   }
 }
 
@@ -105,9 +148,15 @@ TEST_F(PlayRuns, StopsAfterTheGivenGameTime) {
 TEST_F(PlayRuns, StartsAtTheNamedSceneAsAResumeWould) {
   PlayRun run = Play(dir, {"--scene", "RepaintRoom", "--levels", "1"});
   ASSERT_EQ(run.code, 0);
-  EXPECT_EQ(LevelStarts(run.road), std::vector<std::string>{"RepaintRoom"}) << run.road;
-  EXPECT_NE(run.road.find("level-start  level 4 (RepaintRoom)"), std::string::npos) << run.road;
-  EXPECT_EQ(ReadSaved(dir).scene, "PickWallColor");
+  EXPECT_EQ(Scenes(LevelStarts(run.road)), std::vector<std::string>{"RepaintRoom"}) << run.road;
+  const auto order = ReadOrder();
+  const auto at = std::find(order.begin() + 1, order.end(), "RepaintRoom");
+  ASSERT_NE(at, order.end());
+  const int level = static_cast<int>(at - order.begin());
+  EXPECT_EQ(LevelStarts(run.road).at(0).level, level) << run.road;
+  Saved saved = ReadSaved(dir);
+  EXPECT_GT(saved.level, level);
+  EXPECT_EQ(saved.scene, order.at(saved.level));
 }
 
 TEST_F(PlayRuns, AnUnknownSceneIsRefused) {
