@@ -1,11 +1,14 @@
 #include "kit/KitTypes.h"
 
+#include "kit/AnimationEvent.h"
 #include "kit/BabyAvatar.h"
+#include "kit/DragAndDropController.h"
 #include "kit/ForceBlendShape.h"
 #include "kit/MaterialCloner.h"
 #include "kit/OutlineController.h"
 #include "kit/PointerStay.h"
 #include "kit/TalkingBubble.h"
+#include "kit/TapObjectEvent.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -18,6 +21,13 @@ void RegisterKitTypes() {
   TypeRegistry::RegisterComponent<OutlineController>("OutlineController");
   TypeRegistry::RegisterComponent<MaterialCloner>("MaterialCloner");
   TypeRegistry::RegisterComponent<TPSShooter::UI::PointerStay>("TPSShooter.UI.PointerStay");
+  // Relays, drag and drop.
+  TypeRegistry::RegisterComponent<AnimationEvent>("AnimationEvent");
+  TypeRegistry::RegisterComponent<AnimEvent>("AnimEvent");
+  TypeRegistry::RegisterComponent<TapObjectEvent>("TapObjectEvent");
+  TypeRegistry::RegisterComponent<DragAndDropController>("DragAndDropController");
+  TypeRegistry::RegisterComponent<Draggable>("Draggable");
+  TypeRegistry::RegisterComponent<DropTarget>("DropTarget");
 }
 
 }  // namespace kivo
