@@ -1,5 +1,6 @@
 #include "levels/LevelTypes.h"
 
+#include "levels/skill/SkillTypes.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
@@ -18,6 +19,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<MessyHome::GameManager>("MessyHome.GameManager");
   TypeRegistry::RegisterComponent<RepaintRoom::GameManager>("RepaintRoom.GameManager");
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
+  RegisterSkillTypes();
 }
 
 }  // namespace kivo
