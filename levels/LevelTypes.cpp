@@ -1,6 +1,8 @@
 #include "levels/LevelTypes.h"
 
 #include "levels/story/BabyBored/GameManager.h"
+#include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
@@ -18,6 +20,8 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<MessyHome::GameManager>("MessyHome.GameManager");
   TypeRegistry::RegisterComponent<RepaintRoom::GameManager>("RepaintRoom.GameManager");
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
+  TypeRegistry::RegisterComponent<ColorWithBabyScene::GameManager>("ColorWithBabyScene.GameManager");
+  TypeRegistry::RegisterComponent<DrawWithBaby::GameManager>("DrawWithBaby.GameManager");
 }
 
 }  // namespace kivo
