@@ -1,6 +1,7 @@
 #include "levels/LevelTypes.h"
 
 #include "levels/story/BabyBored/GameManager.h"
+#include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
@@ -22,6 +23,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
   TypeRegistry::RegisterComponent<ColorWithBabyScene::GameManager>("ColorWithBabyScene.GameManager");
   TypeRegistry::RegisterComponent<DrawWithBaby::GameManager>("DrawWithBaby.GameManager");
+  TypeRegistry::RegisterComponent<BabyDrewOnTheWall::GameManager>("BabyDrewOnTheWall.GameManager");
 }
 
 }  // namespace kivo

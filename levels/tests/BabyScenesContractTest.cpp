@@ -21,6 +21,7 @@ void PrintTo(const Scene& s, std::ostream* os) {
 const std::vector<Scene> kScenes = {
     {"ColorWithBabyScene", "Canvas/TalkingBubbles1"},
     {"DrawWithBaby", "Canvas/TalkingBubbles1"},
+    {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -79,10 +80,9 @@ void PrintTo(const Answer& a, std::ostream* os) {
 }
 
 const std::vector<Answer> kAnswers = {
-    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1},
-    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},
-    {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1}, {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},       {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},  {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -41,7 +41,7 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
   EXPECT_TRUE(RunUntilShown("Canvas/UIButtons1")) << "the scene plays on";
 }
 
-INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::Values("DrawWithBaby"));
+INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::Values("DrawWithBaby", "BabyDrewOnTheWall"));
 
 // --- Colouring and drawing together ---
 
@@ -81,6 +81,26 @@ TEST_F(BabyScenes, WithConfettiSwitchedOffTheSecondAnswerKeepsOnlyItsOneSecond) 
   Answer("Canvas/UIButtons1/Answer2");
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   EXPECT_FALSE(Shown("FinishEffect"));
+}
+
+// --- The drawing on the wall ---
+
+TEST_F(BabyScenes, ScoldingOrPraisingTheArtistEachHasItsOwnWordsAndAdvance) {
+  settings->disableConfitee = true;
+  struct Case {
+    std::string answer, face, bubble, next;
+  };
+  for (const Case& c : {Case{"Answer1", "Angry", "Canvas/TalkingBubble2", "After"},
+                        Case{"Answer2", "Happy", "Canvas/TalkingBubble3", "AfterNext"}}) {
+    SCOPED_TRACE(c.answer);
+    Enter("BabyDrewOnTheWall");
+    Answer("Canvas/UIButtons1/" + c.answer);
+    EXPECT_EQ(StateOf("Mother/Face"), c.face);
+    EXPECT_EQ(StateOf("Baby"), "Claps");
+    EXPECT_NEAR(SecondsUntilShown(c.bubble), 1.0, 0.05);
+    EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+    ASSERT_TRUE(RunUntilScene(c.next, 1.4));
+  }
 }
 
 }  // namespace
