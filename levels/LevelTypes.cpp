@@ -2,6 +2,9 @@
 
 #include "levels/skill/SkillTypes.h"
 #include "levels/story/BabyBored/GameManager.h"
+#include "levels/story/BabyDrewOnTheWall/GameManager.h"
+#include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
@@ -19,6 +22,9 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<MessyHome::GameManager>("MessyHome.GameManager");
   TypeRegistry::RegisterComponent<RepaintRoom::GameManager>("RepaintRoom.GameManager");
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
+  TypeRegistry::RegisterComponent<ColorWithBabyScene::GameManager>("ColorWithBabyScene.GameManager");
+  TypeRegistry::RegisterComponent<DrawWithBaby::GameManager>("DrawWithBaby.GameManager");
+  TypeRegistry::RegisterComponent<BabyDrewOnTheWall::GameManager>("BabyDrewOnTheWall.GameManager");
   RegisterSkillTypes();
 }
 

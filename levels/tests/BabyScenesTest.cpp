@@ -1,0 +1,107 @@
+#include <string>
+#include <vector>
+
+#include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/tests/StoryFixture.h"
+
+namespace storytest {
+namespace {
+
+class BabyScenes : public StoryTest {
+ protected:
+  // Starts `scene` as level 2 of a short order, as a later scene of the run (no overlay).
+  void Enter(const std::string& scene) {
+    UseOrder({"MirrorScene", "MirrorScene", scene, "After", "AfterNext"});
+    Saved(2, scene);
+    StaticData::isStarted = true;
+    Boot(scene);
+  }
+  void Answer(const std::string& path) {
+    ASSERT_TRUE(RunUntilShown(path));
+    Tap(path);
+  }
+};
+
+// --- Painted walls ---
+
+class PaintedWall : public BabyScenes, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PaintedWall, ShowsTheWallOfThePickedColourOnly) {
+  const std::vector<std::string> walls = {"WallPink", "WallMint", "WallSky", "WallLemon"};
+  StaticData::SetPaintedColor(2);
+  Enter(GetParam());
+  for (size_t i = 0; i < walls.size(); ++i) EXPECT_EQ(Shown("Room/Walls/" + walls[i]) != nullptr, i == 2) << walls[i];
+}
+
+TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
+  StaticData::SetPaintedColor(9);
+  Enter(GetParam());
+  EXPECT_FALSE(Shown("Room/Walls/WallPink"));
+  EXPECT_TRUE(log.Contains("wall colour 9 is not one of its 4 walls"));
+  EXPECT_TRUE(RunUntilShown("Canvas/UIButtons1")) << "the scene plays on";
+}
+
+INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::Values("DrawWithBaby", "BabyDrewOnTheWall"));
+
+// --- Colouring and drawing together ---
+
+TEST_F(BabyScenes, ColouringStartsHappyAndTheFirstAnswerNeverShowsConfetti) {
+  Enter("ColorWithBabyScene");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_EQ(StateOf("Baby"), "Start");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubbles1"), 0.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons1"), 1.5, 0.05);
+  Tap("Canvas/UIButtons1/Answer1");
+  EXPECT_EQ(StateOf("Mother"), "Claps");
+  EXPECT_EQ(StateOf("Baby"), "Claps");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect"));
+  ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+TEST_F(BabyScenes, TheSecondAnswerCelebratesOnlyWithTheScenesConfettiSwitch) {
+  for (bool showFinishEffect : {true, false}) {
+    SCOPED_TRACE(showFinishEffect);
+    Enter("ColorWithBabyScene");
+    ColorWithBabyScene::GameManager::instance->showFinishEffect = showFinishEffect;
+    Answer("Canvas/UIButtons1/Answer2");
+    EXPECT_EQ(StateOf("Mother/Face"), "Sad");
+    EXPECT_EQ(Shown("FinishEffect") != nullptr, showFinishEffect);
+    EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), showFinishEffect ? 2.5 : 1.0, 0.05);
+    ASSERT_TRUE(RunUntilScene("AfterNext", 1.4));
+    EXPECT_EQ(StaticData::GetLevel(), 4);
+  }
+}
+
+TEST_F(BabyScenes, WithConfettiSwitchedOffTheSecondAnswerKeepsOnlyItsOneSecond) {
+  settings->disableConfitee = true;
+  Enter("ColorWithBabyScene");
+  ColorWithBabyScene::GameManager::instance->showFinishEffect = true;
+  Answer("Canvas/UIButtons1/Answer2");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect"));
+}
+
+// --- The drawing on the wall ---
+
+TEST_F(BabyScenes, ScoldingOrPraisingTheArtistEachHasItsOwnWordsAndAdvance) {
+  settings->disableConfitee = true;
+  struct Case {
+    std::string answer, face, bubble, next;
+  };
+  for (const Case& c : {Case{"Answer1", "Angry", "Canvas/TalkingBubble2", "After"},
+                        Case{"Answer2", "Happy", "Canvas/TalkingBubble3", "AfterNext"}}) {
+    SCOPED_TRACE(c.answer);
+    Enter("BabyDrewOnTheWall");
+    Answer("Canvas/UIButtons1/" + c.answer);
+    EXPECT_EQ(StateOf("Mother/Face"), c.face);
+    EXPECT_EQ(StateOf("Baby"), "Claps");
+    EXPECT_NEAR(SecondsUntilShown(c.bubble), 1.0, 0.05);
+    EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+    ASSERT_TRUE(RunUntilScene(c.next, 1.4));
+  }
+}
+
+}  // namespace
+}  // namespace storytest
