@@ -1,0 +1,12 @@
+#include "platform/services/ServiceTypes.h"
+
+#include "platform/engine/TypeRegistry.h"
+#include "platform/services/SocialSdk.h"
+
+namespace services {
+
+void RegisterServiceTypes() {
+  engine::TypeRegistry::RegisterAsset<SocialSdkSettings>("SocialSdkSettings");
+}
+
+}  // namespace services
