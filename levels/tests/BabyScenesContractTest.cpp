@@ -22,6 +22,7 @@ const std::vector<Scene> kScenes = {
     {"ColorWithBabyScene", "Canvas/TalkingBubbles1"},
     {"DrawWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},
+    {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -83,6 +84,7 @@ const std::vector<Answer> kAnswers = {
     {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1}, {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
     {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},       {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
     {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},  {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1}, {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -55,6 +55,7 @@ std::vector<Case> Cases() {
       {"ColorWithBabyScene", 1, 1, false},
       {"DrawWithBaby", 1, 1, false},
       {"BabyDrewOnTheWall", 1, 1, true},
+      {"PlayPuzzleWithBaby", 1, 0, false},
   };
   std::vector<Case> out;
   for (Case c : plays) {

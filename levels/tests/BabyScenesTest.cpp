@@ -41,7 +41,8 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
   EXPECT_TRUE(RunUntilShown("Canvas/UIButtons1")) << "the scene plays on";
 }
 
-INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::Values("DrawWithBaby", "BabyDrewOnTheWall"));
+INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall,
+                         ::testing::Values("DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby"));
 
 // --- Colouring and drawing together ---
 
@@ -101,6 +102,38 @@ TEST_F(BabyScenes, ScoldingOrPraisingTheArtistEachHasItsOwnWordsAndAdvance) {
     EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
     ASSERT_TRUE(RunUntilScene(c.next, 1.4));
   }
+}
+
+// --- The puzzle ---
+
+TEST_F(BabyScenes, PlayingThePuzzlePicksTheBigBoardWithoutConfetti) {
+  PlayerPrefs::SetInt("PuzzleLevel", 1);
+  Enter("PlayPuzzleWithBaby");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubbles1"), 0.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons1"), 1.5, 0.05);
+  Tap("Canvas/UIButtons1/Answer1");
+  engine.RunSeconds(0.5);
+  EXPECT_EQ(StateOf("Father"), "Suprise");
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  bool boardBeforeButton = false;
+  ASSERT_TRUE(RunUntil([&] {
+    if (!Shown("Canvas/ContinueButton")) return false;
+    boardBeforeButton = PlayerPrefs::GetInt("PuzzleLevel", 0) == 2;
+    return true;
+  }));
+  EXPECT_TRUE(boardBeforeButton);
+  EXPECT_FALSE(Shown("FinishEffect"));
+  ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+TEST_F(BabyScenes, SkippingThePuzzleCelebratesAndLeavesTheBoardAlone) {
+  PlayerPrefs::SetInt("PuzzleLevel", 1);
+  Enter("PlayPuzzleWithBaby");
+  Answer("Canvas/UIButtons1/Answer2");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("AfterNext", 1.4));
+  EXPECT_EQ(PlayerPrefs::GetInt("PuzzleLevel", 0), 1);
 }
 
 }  // namespace
