@@ -19,10 +19,9 @@ void PrintTo(const Scene& s, std::ostream* os) {
 }
 
 const std::vector<Scene> kScenes = {
-    {"ColorWithBabyScene", "Canvas/TalkingBubbles1"},
-    {"DrawWithBaby", "Canvas/TalkingBubbles1"},
-    {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},
-    {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
+    {"ColorWithBabyScene", "Canvas/TalkingBubbles1"}, {"DrawWithBaby", "Canvas/TalkingBubbles1"},
+    {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
+    {"BabyFirstWord", "Canvas/Instructions"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -85,6 +84,7 @@ const std::vector<Answer> kAnswers = {
     {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},       {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
     {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},  {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
     {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1}, {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

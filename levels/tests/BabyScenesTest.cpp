@@ -42,7 +42,7 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall,
-                         ::testing::Values("DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby"));
+                         ::testing::Values("DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord"));
 
 // --- Colouring and drawing together ---
 
@@ -134,6 +134,28 @@ TEST_F(BabyScenes, SkippingThePuzzleCelebratesAndLeavesTheBoardAlone) {
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   ASSERT_TRUE(RunUntilScene("AfterNext", 1.4));
   EXPECT_EQ(PlayerPrefs::GetInt("PuzzleLevel", 0), 1);
+}
+
+// --- The first word ---
+
+TEST_F(BabyScenes, TheBabySaysExactlyTheChosenWordAndTheParentsCheer) {
+  for (const auto& [answer, word] : {std::pair{"Answer1", "Mom"}, std::pair{"Answer2", "Dad"}}) {
+    SCOPED_TRACE(word);
+    Enter("BabyFirstWord");
+    EXPECT_NEAR(SecondsUntilShown("Canvas/Instructions"), 0.0, 0.05);
+    EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons1"), 1.5, 0.05);
+    EXPECT_FALSE(Shown("Canvas/TalkingBubbles1")) << "no bubble before the choice";
+    Tap(std::string("Canvas/UIButtons1/") + answer);
+    EXPECT_FALSE(Shown("Canvas/Instructions"));
+    ASSERT_TRUE(Shown("Canvas/TalkingBubbles1"));
+    EXPECT_EQ(Shown("Canvas/TalkingBubbles1/Text")->GetComponent<engine::Text>()->text(), word);
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/TalkingBubbles1"); }, 1.6));
+    EXPECT_EQ(StateOf("Father"), "Suprise");
+    EXPECT_EQ(StateOf("Mother"), "Happy");
+    EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.0, 0.05);
+    EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+    ASSERT_TRUE(RunUntilScene("After", 1.4));
+  }
 }
 
 }  // namespace
