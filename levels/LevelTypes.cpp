@@ -5,6 +5,7 @@
 #include "levels/story/BabyFirstWord/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/FindDifference/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
@@ -28,6 +29,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BabyDrewOnTheWall::GameManager>("BabyDrewOnTheWall.GameManager");
   TypeRegistry::RegisterComponent<PlayPuzzleWithBaby::GameManager>("PlayPuzzleWithBaby.GameManager");
   TypeRegistry::RegisterComponent<BabyFirstWord::GameManager>("BabyFirstWord.GameManager");
+  TypeRegistry::RegisterComponent<FindDifference::GameManager>("FindDifference.GameManager");
 }
 
 }  // namespace kivo

@@ -21,7 +21,7 @@ void PrintTo(const Scene& s, std::ostream* os) {
 const std::vector<Scene> kScenes = {
     {"ColorWithBabyScene", "Canvas/TalkingBubbles1"}, {"DrawWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
-    {"BabyFirstWord", "Canvas/Instructions"},
+    {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -85,6 +85,7 @@ const std::vector<Answer> kAnswers = {
     {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},  {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
     {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1}, {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
     {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},     {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -158,5 +158,62 @@ TEST_F(BabyScenes, TheBabySaysExactlyTheChosenWordAndTheParentsCheer) {
   }
 }
 
+// --- Ends that keep the template's times ---
+
+struct Ending {
+  std::string scene;
+  std::string answer;
+  std::string animator, state;  // a reaction the answer starts at once
+  double toContinue;            // seconds from the answer to the continue button
+  double toNext;                // seconds from the continue button to the next scene
+  std::string next = "After";
+};
+
+void PrintTo(const Ending& e, std::ostream* os) {
+  *os << e.scene << " " << e.answer;
+}
+
+class EndingTimes : public BabyScenes, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingTimes, ReactionContinueAndAdvanceComeOnTime) {
+  const Ending& e = GetParam();
+  Enter(e.scene);
+  ASSERT_TRUE(RunUntilShown("Canvas/UIButtons1"));
+  script->TapOn("Canvas/UIButtons1/" + e.answer);
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/UIButtons1"); }, 1.0));
+  const double start = engine::Time::timeAsDouble();
+  engine.Frame();
+  EXPECT_EQ(StateOf(e.animator), e.state);
+  ASSERT_TRUE(RunUntilShown("Canvas/ContinueButton"));
+  EXPECT_NEAR(engine::Time::timeAsDouble() - start, e.toContinue, 0.05);
+  const double shown = engine::Time::timeAsDouble();
+  ASSERT_TRUE(RunUntilScene(e.next));
+  EXPECT_NEAR(engine::Time::timeAsDouble() - shown, e.toNext, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(BabyScenes, EndingTimes,
+                         ::testing::Values(Ending{"FindDifference", "Answer2", "Mother", "Claps", 1.0, 1.3}));
+
+// --- The puzzle board goes back to the small one ---
+
+class PuzzleBoardReset : public BabyScenes, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PuzzleBoardReset, OnEveryEntryAlsoWhenResumedOrReplayed) {
+  UseOrder({"MirrorScene", "MirrorScene", GetParam(), "After", "AfterNext"});
+  PlayerPrefs::SetInt("PuzzleLevel", 2);
+  Saved(2, GetParam());
+  Boot("MirrorScene");  // its resume check brings the saved scene back
+  engine.RunFrames(2);
+  ASSERT_EQ(Active(), GetParam());
+  EXPECT_EQ(PlayerPrefs::GetInt("PuzzleLevel", 0), 1);
+
+  PlayerPrefs::SetInt("PuzzleLevel", 2);
+  Boot(GetParam());
+  engine.Frame();
+  EXPECT_EQ(PlayerPrefs::GetInt("PuzzleLevel", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BabyScenes, PuzzleBoardReset, ::testing::Values("FindDifference"));
+
 }  // namespace
 }  // namespace storytest
