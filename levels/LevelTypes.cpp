@@ -3,6 +3,7 @@
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
+#include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
@@ -30,6 +31,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<PlayPuzzleWithBaby::GameManager>("PlayPuzzleWithBaby.GameManager");
   TypeRegistry::RegisterComponent<BabyFirstWord::GameManager>("BabyFirstWord.GameManager");
   TypeRegistry::RegisterComponent<FindDifference::GameManager>("FindDifference.GameManager");
+  TypeRegistry::RegisterComponent<BabyWantsToys::GameManager>("BabyWantsToys.GameManager");
 }
 
 }  // namespace kivo

@@ -22,6 +22,7 @@ const std::vector<Scene> kScenes = {
     {"ColorWithBabyScene", "Canvas/TalkingBubbles1"}, {"DrawWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
+    {"BabyWantsToys", "Canvas/TalkingBubbles1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -86,6 +87,7 @@ const std::vector<Answer> kAnswers = {
     {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1}, {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
     {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
     {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},     {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -41,8 +41,10 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
   EXPECT_TRUE(RunUntilShown("Canvas/UIButtons1")) << "the scene plays on";
 }
 
-INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall,
-                         ::testing::Values("DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord"));
+const std::vector<std::string> kWallScenes = {
+    "DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord", "BabyWantsToys",
+};
+INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::ValuesIn(kWallScenes));
 
 // --- Colouring and drawing together ---
 
@@ -191,8 +193,11 @@ TEST_P(EndingTimes, ReactionContinueAndAdvanceComeOnTime) {
   EXPECT_NEAR(engine::Time::timeAsDouble() - shown, e.toNext, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(BabyScenes, EndingTimes,
-                         ::testing::Values(Ending{"FindDifference", "Answer2", "Mother", "Claps", 1.0, 1.3}));
+const std::vector<Ending> kEndings = {
+    {"FindDifference", "Answer2", "Mother", "Claps", 1.0, 1.3},
+    {"BabyWantsToys", "Answer1", "Mother", "Claps", 1.0, 1.3},
+};
+INSTANTIATE_TEST_SUITE_P(BabyScenes, EndingTimes, ::testing::ValuesIn(kEndings));
 
 // --- The puzzle board goes back to the small one ---
 
@@ -213,7 +218,22 @@ TEST_P(PuzzleBoardReset, OnEveryEntryAlsoWhenResumedOrReplayed) {
   EXPECT_EQ(PlayerPrefs::GetInt("PuzzleLevel", 0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BabyScenes, PuzzleBoardReset, ::testing::Values("FindDifference"));
+const std::vector<std::string> kBoardResetScenes = {
+    "FindDifference",
+};
+INSTANTIATE_TEST_SUITE_P(BabyScenes, PuzzleBoardReset, ::testing::ValuesIn(kBoardResetScenes));
+
+// --- Wanting toys ---
+
+TEST_F(BabyScenes, WantingToysForgetsTheLastSelfCareSceneEvenWhenItResumesAnother) {
+  UseOrder({"MirrorScene", "MirrorScene", "BabyWantsToys", "After"});
+  StaticData::lastScene = "DoNail";
+  Saved(1, "MirrorScene");
+  Boot("BabyWantsToys");
+  EXPECT_EQ(StaticData::lastScene, "");
+  engine.Frame();
+  EXPECT_EQ(Active(), "MirrorScene");
+}
 
 }  // namespace
 }  // namespace storytest
