@@ -3,6 +3,7 @@
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
+#include "levels/story/BabyIsLonely/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
@@ -32,6 +33,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BabyFirstWord::GameManager>("BabyFirstWord.GameManager");
   TypeRegistry::RegisterComponent<FindDifference::GameManager>("FindDifference.GameManager");
   TypeRegistry::RegisterComponent<BabyWantsToys::GameManager>("BabyWantsToys.GameManager");
+  TypeRegistry::RegisterComponent<BabyIsLonely::GameManager>("BabyIsLonely.GameManager");
 }
 
 }  // namespace kivo

@@ -22,7 +22,7 @@ const std::vector<Scene> kScenes = {
     {"ColorWithBabyScene", "Canvas/TalkingBubbles1"}, {"DrawWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
-    {"BabyWantsToys", "Canvas/TalkingBubbles1"},
+    {"BabyWantsToys", "Canvas/TalkingBubbles1"},      {"BabyIsLonely", "Canvas/TalkingBubbles1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -88,6 +88,7 @@ const std::vector<Answer> kAnswers = {
     {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
     {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},     {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
     {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -3,6 +3,7 @@
 
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/tests/StoryFixture.h"
+#include "platform/engine/Math.h"
 
 namespace storytest {
 namespace {
@@ -220,6 +221,7 @@ TEST_P(PuzzleBoardReset, OnEveryEntryAlsoWhenResumedOrReplayed) {
 
 const std::vector<std::string> kBoardResetScenes = {
     "FindDifference",
+    "BabyIsLonely",
 };
 INSTANTIATE_TEST_SUITE_P(BabyScenes, PuzzleBoardReset, ::testing::ValuesIn(kBoardResetScenes));
 
@@ -233,6 +235,37 @@ TEST_F(BabyScenes, WantingToysForgetsTheLastSelfCareSceneEvenWhenItResumesAnothe
   EXPECT_EQ(StaticData::lastScene, "");
   engine.Frame();
   EXPECT_EQ(Active(), "MirrorScene");
+}
+
+// --- The lonely baby ---
+
+TEST_F(BabyScenes, TheLonelyBabyGetsTheFriendOrTheToyThenTheMotherClapsAndItCelebrates) {
+  for (const auto& [answer, comes, stays] :
+       {std::tuple{"Answer1", "BabyFriend", "ToyForKid"}, std::tuple{"Answer2", "ToyForKid", "BabyFriend"}}) {
+    SCOPED_TRACE(answer);
+    Enter("BabyIsLonely");
+    Answer(std::string("Canvas/UIButtons1/") + answer);
+    EXPECT_NEAR(SecondsUntilShown(comes), 0.25, 0.05);
+    EXPECT_EQ(StateOf("Baby"), "Claps");
+    EXPECT_FALSE(Shown(stays));
+    EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.0, 0.05);
+    EXPECT_EQ(StateOf("Mother"), "Claps");
+    EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.5, 0.05);
+    ASSERT_TRUE(RunUntilScene("After", 1.4));
+  }
+}
+
+TEST_F(BabyScenes, TheLonelyBabysMotherWalksInAsTheSceneOpensAndStopsAtHerPoint) {
+  Enter("BabyIsLonely");
+  engine::Animator* mother = AnimatorAt("Mother");
+  const engine::Vec3 point = Shown("Nursery/WalkPoint")->transform().position();
+  const float before = engine::math::Distance(mother->transform().position(), point);
+  engine.RunFrames(3);
+  EXPECT_FLOAT_EQ(mother->GetFloat("Speed"), 1.0f);
+  EXPECT_LT(engine::math::Distance(mother->transform().position(), point), before);
+  engine.RunSeconds(before / 2.0f);
+  EXPECT_FLOAT_EQ(mother->GetFloat("Speed"), 0.0f);
+  EXPECT_LE(engine::math::Distance(mother->transform().position(), point), 0.2f);
 }
 
 }  // namespace
