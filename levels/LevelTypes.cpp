@@ -4,6 +4,7 @@
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
 #include "levels/story/BabyIsLonely/GameManager.h"
+#include "levels/story/BabyLooksSad/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
@@ -34,6 +35,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<FindDifference::GameManager>("FindDifference.GameManager");
   TypeRegistry::RegisterComponent<BabyWantsToys::GameManager>("BabyWantsToys.GameManager");
   TypeRegistry::RegisterComponent<BabyIsLonely::GameManager>("BabyIsLonely.GameManager");
+  TypeRegistry::RegisterComponent<BabyLooksSad::GameManager>("BabyLooksSad.GameManager");
 }
 
 }  // namespace kivo

@@ -43,7 +43,7 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
 }
 
 const std::vector<std::string> kWallScenes = {
-    "DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord", "BabyWantsToys",
+    "DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord", "BabyWantsToys", "BabyLooksSad",
 };
 INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::ValuesIn(kWallScenes));
 
@@ -222,6 +222,7 @@ TEST_P(PuzzleBoardReset, OnEveryEntryAlsoWhenResumedOrReplayed) {
 const std::vector<std::string> kBoardResetScenes = {
     "FindDifference",
     "BabyIsLonely",
+    "BabyLooksSad",
 };
 INSTANTIATE_TEST_SUITE_P(BabyScenes, PuzzleBoardReset, ::testing::ValuesIn(kBoardResetScenes));
 
@@ -266,6 +267,34 @@ TEST_F(BabyScenes, TheLonelyBabysMotherWalksInAsTheSceneOpensAndStopsAtHerPoint)
   engine.RunSeconds(before / 2.0f);
   EXPECT_FLOAT_EQ(mother->GetFloat("Speed"), 0.0f);
   EXPECT_LE(engine::math::Distance(mother->transform().position(), point), 0.2f);
+}
+
+// --- The sad baby ---
+
+TEST_F(BabyScenes, TheSadBabysTeddyCheersBothUp) {
+  Enter("BabyLooksSad");
+  Answer("Canvas/UIButtons1/Answer1");
+  EXPECT_NEAR(SecondsUntilShown("ToyForKid"), 0.25, 0.05);
+  EXPECT_EQ(StateOf("Baby"), "Claps");
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.5, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+TEST_F(BabyScenes, TheWalkWithTheSadBabyClapsOnTheWayAndMovesOnWithoutWaitingForTheDoor) {
+  settings->disableConfitee = true;
+  Enter("BabyLooksSad");
+  engine::Animator* mother = AnimatorAt("Mother");
+  const engine::Vec3 start = mother->transform().position();
+  engine.RunSeconds(3.0);
+  EXPECT_EQ(mother->transform().position(), start) << "no walk before the answer";
+  Answer("Canvas/UIButtons1/Answer2");
+  EXPECT_FLOAT_EQ(mother->GetFloat("Speed"), 1.0f);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Mother") == "Claps"; }, 1.1));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect"));
+  ASSERT_TRUE(RunUntilScene("After", 1.4));
 }
 
 }  // namespace
