@@ -3,11 +3,17 @@
 #include "levels/skill/SkillTypes.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
+#include "levels/story/BabyFirstWord/GameManager.h"
+#include "levels/story/BabyIsLonely/GameManager.h"
+#include "levels/story/BabyLooksSad/GameManager.h"
+#include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/FindDifference/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
+#include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
@@ -26,6 +32,12 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<DrawWithBaby::GameManager>("DrawWithBaby.GameManager");
   TypeRegistry::RegisterComponent<BabyDrewOnTheWall::GameManager>("BabyDrewOnTheWall.GameManager");
   RegisterSkillTypes();
+  TypeRegistry::RegisterComponent<PlayPuzzleWithBaby::GameManager>("PlayPuzzleWithBaby.GameManager");
+  TypeRegistry::RegisterComponent<BabyFirstWord::GameManager>("BabyFirstWord.GameManager");
+  TypeRegistry::RegisterComponent<FindDifference::GameManager>("FindDifference.GameManager");
+  TypeRegistry::RegisterComponent<BabyWantsToys::GameManager>("BabyWantsToys.GameManager");
+  TypeRegistry::RegisterComponent<BabyIsLonely::GameManager>("BabyIsLonely.GameManager");
+  TypeRegistry::RegisterComponent<BabyLooksSad::GameManager>("BabyLooksSad.GameManager");
 }
 
 }  // namespace kivo

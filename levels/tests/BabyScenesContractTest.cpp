@@ -19,9 +19,11 @@ void PrintTo(const Scene& s, std::ostream* os) {
 }
 
 const std::vector<Scene> kScenes = {
-    {"ColorWithBabyScene", "Canvas/TalkingBubbles1"},
-    {"DrawWithBaby", "Canvas/TalkingBubbles1"},
-    {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},
+    {"ColorWithBabyScene", "Canvas/TalkingBubbles1"}, {"DrawWithBaby", "Canvas/TalkingBubbles1"},
+    {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
+    {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
+    {"BabyWantsToys", "Canvas/TalkingBubbles1"},      {"BabyIsLonely", "Canvas/TalkingBubbles1"},
+    {"BabyLooksSad", "Canvas/TalkingBubbles1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -83,6 +85,12 @@ const std::vector<Answer> kAnswers = {
     {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1}, {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
     {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},       {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
     {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},  {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1}, {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},     {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyLooksSad", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyLooksSad", {"Canvas/UIButtons1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -52,9 +52,9 @@ TEST_P(BabyScenePlayThrough, PlaysFromItsFileToItsAdvance) {
 
 std::vector<Case> Cases() {
   const std::vector<Case> plays = {
-      {"ColorWithBabyScene", 1, 1, false},
-      {"DrawWithBaby", 1, 1, false},
-      {"BabyDrewOnTheWall", 1, 1, true},
+      {"ColorWithBabyScene", 1, 1, false}, {"DrawWithBaby", 1, 1, false}, {"BabyDrewOnTheWall", 1, 1, true},
+      {"PlayPuzzleWithBaby", 1, 0, false}, {"BabyFirstWord", 1, 0, true}, {"FindDifference", 1, 1, false},
+      {"BabyWantsToys", 1, 1, false},      {"BabyIsLonely", 1, 1, true},  {"BabyLooksSad", 1, 1, true},
   };
   std::vector<Case> out;
   for (Case c : plays) {
