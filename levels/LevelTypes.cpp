@@ -1,6 +1,7 @@
 #include "levels/LevelTypes.h"
 
 #include "levels/story/BabyBored/GameManager.h"
+#include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
@@ -18,6 +19,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<MessyHome::GameManager>("MessyHome.GameManager");
   TypeRegistry::RegisterComponent<RepaintRoom::GameManager>("RepaintRoom.GameManager");
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
+  TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
 }
 
 }  // namespace kivo
