@@ -4,6 +4,7 @@
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
+#include "levels/story/MomScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
@@ -20,6 +21,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<RepaintRoom::GameManager>("RepaintRoom.GameManager");
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
   TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
+  TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
 }
 
 }  // namespace kivo
