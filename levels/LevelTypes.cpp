@@ -8,6 +8,7 @@
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -22,6 +23,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
   TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
   TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
+  TypeRegistry::RegisterComponent<WhoDoITell::GameManager>("WhoDoITell.GameManager");
 }
 
 }  // namespace kivo

@@ -99,6 +99,7 @@ TEST_P(StoryContractTable, AColdStartOnAnotherSceneResumesTheSavedOne) {
 const std::vector<ContractCase> kContract = {
     {"BoyFriendOrHusband", "Canvas/TalkingBubble1", 0.5, false, false},
     {"MomScene", "Canvas/TalkingBubble1", 0.35, true, false, true},
+    {"WhoDoITell", "Canvas/TalkingBubble", 1.3, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
@@ -136,6 +137,7 @@ const std::vector<PlayCase> kScenes = {
     // No rewarded ad here: the bonus row's popup is closed and "no thanks" skips the bonus scene.
     {"BoyFriendOrHusband", 2, ""},
     {"MomScene", 1, ""},
+    {"WhoDoITell", 1, ""},
 };
 
 std::vector<Case> Cases() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "flow/GameSettings.h"
 #include "platform/anim/Animator.h"
@@ -54,6 +55,13 @@ void LoadNextLevel(const GameSettings* settings, int l);
 // 0), so the controller clears its walk flag; true while it walks on ("Speed" 1).
 inline constexpr float kWalkReach = 0.2f;
 bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt);
+
+// One frame of the walk along a path: "Speed" 1, on along the walker's forward axis, facing the next
+// point, which counts as passed once within `kPathReach`. False (nothing done) once every point is passed.
+// A point that is missing from the scene counts as passed.
+inline constexpr float kPathReach = 0.1f;
+bool PathWalkStep(engine::Animator* walker, const std::vector<engine::Ref<engine::GameObject>>& points, int& pointCount,
+                  float speed, float dt);
 
 // One frame of the turn toward a point: a spherical blend by `k` x `dt` toward looking at it.
 void TurnStep(engine::Transform& character, const engine::Vec3& target, float k, float dt);
