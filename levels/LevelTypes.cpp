@@ -10,12 +10,15 @@
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
+#include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
+#include "levels/story/MomScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -38,6 +41,9 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BabyWantsToys::GameManager>("BabyWantsToys.GameManager");
   TypeRegistry::RegisterComponent<BabyIsLonely::GameManager>("BabyIsLonely.GameManager");
   TypeRegistry::RegisterComponent<BabyLooksSad::GameManager>("BabyLooksSad.GameManager");
+  TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
+  TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
+  TypeRegistry::RegisterComponent<WhoDoITell::GameManager>("WhoDoITell.GameManager");
 }
 
 }  // namespace kivo
