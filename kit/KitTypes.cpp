@@ -9,6 +9,7 @@
 #include "kit/FollowSmoothly.h"
 #include "kit/ForceBlendShape.h"
 #include "kit/JigsawPuzzleController.h"
+#include "kit/LineController.h"
 #include "kit/MaterialCloner.h"
 #include "kit/MiniGameSelection.h"
 #include "kit/OrganizeItem.h"
@@ -16,6 +17,7 @@
 #include "kit/PairHiddenImageController.h"
 #include "kit/PairTwoController.h"
 #include "kit/PointerStay.h"
+#include "kit/SimpleLine.h"
 #include "kit/SortingItemsController.h"
 #include "kit/TalkingBubble.h"
 #include "kit/TapObjectEvent.h"
@@ -60,6 +62,9 @@ void RegisterKitTypes() {
   TypeRegistry::RegisterComponent<PinController>("PinController");
   TypeRegistry::RegisterComponent<BinController>("BinController");
   TypeRegistry::RegisterComponent<MiniGameSelection>("MiniGameSelection");
+  // Lines.
+  TypeRegistry::RegisterComponent<SimpleLine>("SimpleLine");
+  TypeRegistry::RegisterComponent<LineController>("LineController");
 }
 
 }  // namespace kivo
