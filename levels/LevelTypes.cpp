@@ -1,5 +1,6 @@
 #include "levels/LevelTypes.h"
 
+#include "levels/skill/SkillTypes.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
@@ -36,6 +37,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BabyWantsToys::GameManager>("BabyWantsToys.GameManager");
   TypeRegistry::RegisterComponent<BabyIsLonely::GameManager>("BabyIsLonely.GameManager");
   TypeRegistry::RegisterComponent<BabyLooksSad::GameManager>("BabyLooksSad.GameManager");
+  RegisterSkillTypes();
 }
 
 }  // namespace kivo
