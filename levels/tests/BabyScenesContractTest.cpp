@@ -23,7 +23,7 @@ const std::vector<Scene> kScenes = {
     {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
     {"BabyWantsToys", "Canvas/TalkingBubbles1"},      {"BabyIsLonely", "Canvas/TalkingBubbles1"},
-    {"BabyLooksSad", "Canvas/TalkingBubbles1"},
+    {"BabyLooksSad", "Canvas/TalkingBubbles1"},       {"BabyIsLonely2", "Canvas/TalkingBubble1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -91,6 +91,7 @@ const std::vector<Answer> kAnswers = {
     {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
     {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
     {"BabyLooksSad", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyLooksSad", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyIsLonely2", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyIsLonely2", {"Canvas/UIButtons1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
@@ -295,6 +296,60 @@ TEST_F(BabyScenes, TheWalkWithTheSadBabyClapsOnTheWayAndMovesOnWithoutWaitingFor
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   EXPECT_FALSE(Shown("FinishEffect"));
   ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+// --- A visitor for the lonely baby ---
+
+class Visitor : public BabyScenes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Visitor, TheGuestRingsTheMotherWalksToTheDoorAndAnEarnedPuppyRunsAlong) {
+  const bool puppy = GetParam();
+  StaticData::SetIsPuppyRewarded(puppy ? "true" : "false", 1);
+  AddSoundPlayer();
+  Enter("BabyIsLonely2");
+  engine.Frame();
+  EXPECT_EQ(Shown("Dog") != nullptr, puppy);
+  Answer("Canvas/UIButtons1/Answer1");
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(Played(kivo::eClipName::doorBell), 1);
+  engine.RunSeconds(1.3);
+  EXPECT_TRUE(AnimatorAt("Main Camera")->GetBool("In"));
+  EXPECT_FLOAT_EQ(AnimatorAt("Mother")->GetFloat("Speed"), 1.0f);
+  engine.RunSeconds(0.3);
+  EXPECT_EQ(Played(kivo::eClipName::dogBark), puppy ? 1 : 0);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Mother") == "OpenDoor"; }, 5.0));
+  EXPECT_LE(engine::math::Distance(Shown("Mother")->transform().position(),
+                                   Shown("LivingRoom/WalkPoint")->transform().position()),
+            0.2f);
+  engine.RunSeconds(0.3);
+  EXPECT_EQ(Played(kivo::eClipName::doorOpen), 1);
+  EXPECT_TRUE(AnimatorAt("LivingRoom/Door")->GetBool("In"));
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.45, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  if (puppy) {
+    EXPECT_TRUE(AnimatorAt("Dog")->GetBool("Follow"));
+    EXPECT_LE(engine::math::Distance(Shown("Dog")->transform().position(),
+                                     Shown("LivingRoom/DogWalkPoint")->transform().position()),
+              0.2f);
+  }
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
+}
+
+INSTANTIATE_TEST_SUITE_P(BabyScenes, Visitor, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "WithPuppy" : "NoPuppy"; });
+
+TEST_F(BabyScenes, EveryAnswerButTheGuestGivesTheBabyAToy) {
+  settings->disableConfitee = true;
+  Enter("BabyIsLonely2");
+  ASSERT_TRUE(RunUntilShown("Canvas/UIButtons1"));
+  BabyIsLonely2::GameManager::instance->ButtonUIButtons1(3);
+  EXPECT_FALSE(Shown("Canvas/UIButtons1"));
+  EXPECT_NEAR(SecondsUntilShown("ToyForKid"), 0.25, 0.05);
+  EXPECT_EQ(StateOf("Baby"), "Claps");
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 3.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
 }
 
 }  // namespace

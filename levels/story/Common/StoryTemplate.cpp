@@ -67,8 +67,12 @@ void PlayClick() {
   SoundManager::PlayClickSound();
 }
 
+void PlayClip(eClipName clip) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClip(clip);
+}
+
 void PlayConfettiClip() {
-  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClip(eClipName::confitee);
+  PlayClip(eClipName::confitee);
 }
 
 bool ConfettiOff(const GameSettings* settings) {

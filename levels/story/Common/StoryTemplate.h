@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flow/GameSettings.h"
+#include "flow/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -40,6 +41,8 @@ void Trigger(const engine::Ref<engine::Animator>& animator, std::string_view nam
 void SetBool(const engine::Ref<engine::Animator>& animator, std::string_view name, bool value);
 
 void PlayClick();
+// A clip of the sound player, when it exists.
+void PlayClip(eClipName clip);
 void PlayConfettiClip();
 bool ConfettiOff(const GameSettings* settings);
 
