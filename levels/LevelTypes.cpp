@@ -10,6 +10,8 @@
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/FeedTheBaby/AnimationEvent.h"
+#include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
@@ -39,6 +41,8 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BabyIsLonely::GameManager>("BabyIsLonely.GameManager");
   TypeRegistry::RegisterComponent<BabyLooksSad::GameManager>("BabyLooksSad.GameManager");
   TypeRegistry::RegisterComponent<BabyIsLonely2::GameManager>("BabyIsLonely2.GameManager");
+  TypeRegistry::RegisterComponent<FeedTheBaby::GameManager>("FeedTheBaby.GameManager");
+  TypeRegistry::RegisterComponent<FeedTheBaby::AnimationEvent>("FeedTheBaby.AnimationEvent");
   RegisterSkillTypes();
 }
 

@@ -24,6 +24,7 @@ const std::vector<Scene> kScenes = {
     {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
     {"BabyWantsToys", "Canvas/TalkingBubbles1"},      {"BabyIsLonely", "Canvas/TalkingBubbles1"},
     {"BabyLooksSad", "Canvas/TalkingBubbles1"},       {"BabyIsLonely2", "Canvas/TalkingBubble1"},
+    {"FeedTheBaby", "Canvas/TalkingBubble1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -92,6 +93,7 @@ const std::vector<Answer> kAnswers = {
     {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
     {"BabyLooksSad", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyLooksSad", {"Canvas/UIButtons1/Answer2"}, 1},
     {"BabyIsLonely2", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyIsLonely2", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"FeedTheBaby", {"Canvas/UIButton1/Answer1"}, 1},         {"FeedTheBaby", {"Canvas/UIButton1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

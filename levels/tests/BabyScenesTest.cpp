@@ -352,5 +352,47 @@ TEST_F(BabyScenes, EveryAnswerButTheGuestGivesTheBabyAToy) {
   ASSERT_TRUE(RunUntilScene("After", 1.3));
 }
 
+// --- Feeding the baby ---
+
+TEST_F(BabyScenes, TheMotherWalksToTheCribAndHerFeedingClipLiftsTheBabyIntoHerArms) {
+  Enter("FeedTheBaby");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Nursery/Crib/Baby"), "Start");
+  EXPECT_TRUE(Shown("Canvas/TalkingBubble1"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.2, 0.05);
+  Tap("Canvas/UIButton1/Answer1");
+  engine::Animator* mother = AnimatorAt("Mother");
+  EXPECT_TRUE(RunUntil([&] { return mother->GetFloat("Speed") == 1.0f; }, 0.1));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Mother") == "Feed"; }, 5.0));
+  EXPECT_FLOAT_EQ(mother->GetFloat("Speed"), 0.0f);
+  EXPECT_LE(engine::math::Distance(mother->transform().position(), Shown("Nursery/WalkPoint")->transform().position()),
+            0.2f);
+  EXPECT_TRUE(Shown("Nursery/Crib/Baby"));
+  EXPECT_NEAR(SecondsUntilShown("Mother/BabyInArms"), 0.8, 0.05);
+  EXPECT_FALSE(Shown("Nursery/Crib/Baby"));
+  EXPECT_FALSE(Shown("Nursery/Crib/Blanket"));
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.7, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+}
+
+TEST_F(BabyScenes, TalkingToThePartnerTurnsTheMotherTowardHimUprightAndEndsWithoutConfettiWhenOff) {
+  settings->disableConfitee = true;
+  Enter("FeedTheBaby");
+  Answer("Canvas/UIButton1/Answer2");
+  engine::Transform& mother = Shown("Mother")->transform();
+  const engine::Vec3 partner = Shown("Partner")->transform().position();
+  const engine::Vec3 side{partner.x - mother.position().x, 0.0f, 0.0f};
+  const float before = engine::math::Angle(mother.forward(), side);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Mother") == "Talking"; }, 0.2));
+  EXPECT_LT(engine::math::Angle(mother.forward(), side), before);
+  engine.RunSeconds(1.0);
+  EXPECT_NEAR(engine::math::Angle(mother.forward(), side), 0.0f, 1.0f) << "she faces along his x only";
+  EXPECT_NEAR(mother.forward().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect"));
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+}
+
 }  // namespace
 }  // namespace storytest
