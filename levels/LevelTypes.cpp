@@ -8,6 +8,7 @@
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FeedTheBaby/AnimationEvent.h"
@@ -43,6 +44,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BabyIsLonely2::GameManager>("BabyIsLonely2.GameManager");
   TypeRegistry::RegisterComponent<FeedTheBaby::GameManager>("FeedTheBaby.GameManager");
   TypeRegistry::RegisterComponent<FeedTheBaby::AnimationEvent>("FeedTheBaby.AnimationEvent");
+  TypeRegistry::RegisterComponent<ChangeDiaper::GameManager>("ChangeDiaper.GameManager");
   RegisterSkillTypes();
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "levels/story/BabyIsLonely2/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
@@ -40,11 +41,13 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
   Enter(GetParam());
   EXPECT_FALSE(Shown("Room/Walls/WallPink"));
   EXPECT_TRUE(log.Contains("wall colour 9 is not one of its 4 walls"));
-  EXPECT_TRUE(RunUntilShown("Canvas/UIButtons1")) << "the scene plays on";
+  EXPECT_TRUE(RunUntil([&] { return Shown("Canvas/UIButtons1") || Shown("Canvas/UIButton1"); }))
+      << "the scene plays on";
 }
 
 const std::vector<std::string> kWallScenes = {
-    "DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord", "BabyWantsToys", "BabyLooksSad",
+    "DrawWithBaby",  "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord",
+    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",
 };
 INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::ValuesIn(kWallScenes));
 
@@ -392,6 +395,58 @@ TEST_F(BabyScenes, TalkingToThePartnerTurnsTheMotherTowardHimUprightAndEndsWitho
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   EXPECT_FALSE(Shown("FinishEffect"));
   ASSERT_TRUE(RunUntilScene("After", 1.1));
+}
+
+// --- Changing the diaper ---
+
+TEST_F(BabyScenes, TheMotherChangesItAtOnceAndTheSceneMovesOnWhileSheIsStillWalking) {
+  Enter("ChangeDiaper");
+  ChangeDiaper::GameManager::instance->isWeekEnd = false;
+  engine.Frame();
+  EXPECT_EQ(StateOf("Mother"), "Reaction");
+  EXPECT_EQ(StateOf("Room/ChangingTable/Baby"), "Start");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.2, 0.05);
+  script->TapOn("Canvas/UIButton1/Answer1");
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/UIButton1"); }, 1.0));
+  EXPECT_FALSE(Shown("Canvas/ContinueButton"));
+  engine.Frame();
+  EXPECT_TRUE(Shown("FinishEffect")) << "the frame after the choice";
+  EXPECT_TRUE(Shown("Canvas/ContinueButton"));
+  engine.RunSeconds(0.9);
+  EXPECT_EQ(Active(), "ChangeDiaper");
+  EXPECT_FLOAT_EQ(AnimatorAt("Mother")->GetFloat("Speed"), 1.0f) << "still walking";
+  ASSERT_TRUE(RunUntilScene("After", 0.15));
+}
+
+TEST_F(BabyScenes, TheFathersTurnTakesHisWalkAndTenSecondsAndEndsOnTheWeeklyPage) {
+  Enter("ChangeDiaper");
+  Answer("Canvas/UIButton1/Answer2");
+  engine::Animator* father = AnimatorAt("Father");
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(StateOf("Main Camera"), "FocusMale");
+  EXPECT_FLOAT_EQ(father->GetFloat("Speed"), 1.0f);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Start"; }, 5.0));
+  EXPECT_LE(
+      engine::math::Distance(father->transform().position(), Shown("Room/DadWalkEndPoint")->transform().position()),
+      0.2f);
+  EXPECT_FALSE(Shown("Mother") == nullptr);
+  EXPECT_NEAR(SecondsUntilShown("Room/ChangingTable/Effect1"), 7.0, 0.05);
+  EXPECT_FALSE(Shown("Room/ChangingTable/PoopEffect"));
+  EXPECT_EQ(StateOf("Main Camera"), "FocusEnd");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 3.0, 0.05);
+  EXPECT_FALSE(Shown("Canvas/ContinueButton"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  EXPECT_TRUE(Shown("Canvas/WeeklyPage")) << "together with the continue button";
+
+  // The page pays the week and moves on; the controller does not.
+  StaticData::SetCoins(0);
+  ASSERT_TRUE(RunUntilShown("Canvas/WeeklyPage/NoThanks", 4.0));
+  EXPECT_EQ(Active(), "ChangeDiaper");
+  EXPECT_EQ(StaticData::GetLevel(), 2);
+  Tap("Canvas/WeeklyPage/NoThanks");
+  EXPECT_EQ(StaticData::GetCoins(), 250);
+  ASSERT_TRUE(RunUntilScene("After", 0.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
 }
 
 }  // namespace
