@@ -5,10 +5,14 @@
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
 #include "levels/story/BabyIsLonely/GameManager.h"
+#include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/FeedTheBaby/AnimationEvent.h"
+#include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
@@ -44,6 +48,11 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
   TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
   TypeRegistry::RegisterComponent<WhoDoITell::GameManager>("WhoDoITell.GameManager");
+  TypeRegistry::RegisterComponent<BabyIsLonely2::GameManager>("BabyIsLonely2.GameManager");
+  TypeRegistry::RegisterComponent<FeedTheBaby::GameManager>("FeedTheBaby.GameManager");
+  TypeRegistry::RegisterComponent<FeedTheBaby::AnimationEvent>("FeedTheBaby.AnimationEvent");
+  TypeRegistry::RegisterComponent<ChangeDiaper::GameManager>("ChangeDiaper.GameManager");
+  RegisterSkillTypes();
 }
 
 }  // namespace kivo

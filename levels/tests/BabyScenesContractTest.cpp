@@ -23,7 +23,8 @@ const std::vector<Scene> kScenes = {
     {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
     {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
     {"BabyWantsToys", "Canvas/TalkingBubbles1"},      {"BabyIsLonely", "Canvas/TalkingBubbles1"},
-    {"BabyLooksSad", "Canvas/TalkingBubbles1"},
+    {"BabyLooksSad", "Canvas/TalkingBubbles1"},       {"BabyIsLonely2", "Canvas/TalkingBubble1"},
+    {"FeedTheBaby", "Canvas/TalkingBubble1"},         {"ChangeDiaper", "Canvas/UIButton1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -82,15 +83,30 @@ void PrintTo(const Answer& a, std::ostream* os) {
 }
 
 const std::vector<Answer> kAnswers = {
-    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1}, {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},       {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},  {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1}, {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},     {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"BabyLooksSad", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyLooksSad", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyLooksSad", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyLooksSad", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyIsLonely2", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyIsLonely2", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"FeedTheBaby", {"Canvas/UIButton1/Answer1"}, 1},
+    {"FeedTheBaby", {"Canvas/UIButton1/Answer2"}, 1},
+    {"ChangeDiaper", {"Canvas/UIButton1/Answer1"}, 0, "Canvas/WeeklyPage"},
+    {"ChangeDiaper", {"Canvas/UIButton1/Answer2"}, 0, "Canvas/WeeklyPage"},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};
