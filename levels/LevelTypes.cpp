@@ -2,6 +2,7 @@
 
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
+#include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
@@ -24,6 +25,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
   TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
   TypeRegistry::RegisterComponent<WhoDoITell::GameManager>("WhoDoITell.GameManager");
+  TypeRegistry::RegisterComponent<CrampsScene::GameManager>("CrampsScene.GameManager");
 }
 
 }  // namespace kivo

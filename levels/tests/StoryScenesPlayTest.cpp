@@ -100,6 +100,7 @@ const std::vector<ContractCase> kContract = {
     {"BoyFriendOrHusband", "Canvas/TalkingBubble1", 0.5, false, false},
     {"MomScene", "Canvas/TalkingBubble1", 0.35, true, false, true},
     {"WhoDoITell", "Canvas/TalkingBubble", 1.3, false, false},
+    {"CrampsScene", "Canvas/TalkingBubble1", 1.5, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
@@ -138,6 +139,7 @@ const std::vector<PlayCase> kScenes = {
     {"BoyFriendOrHusband", 2, ""},
     {"MomScene", 1, ""},
     {"WhoDoITell", 1, ""},
+    {"CrampsScene", 1, ""},
 };
 
 std::vector<Case> Cases() {
