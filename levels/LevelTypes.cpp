@@ -1,12 +1,22 @@
 #include "levels/LevelTypes.h"
 
+#include "levels/skill/SkillTypes.h"
 #include "levels/story/BabyBored/GameManager.h"
+#include "levels/story/BabyDrewOnTheWall/GameManager.h"
+#include "levels/story/BabyFirstWord/GameManager.h"
+#include "levels/story/BabyIsLonely/GameManager.h"
+#include "levels/story/BabyLooksSad/GameManager.h"
+#include "levels/story/BabyWantsToys/GameManager.h"
+#include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/FindDifference/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
 #include "levels/story/PickWallColor/GameManager.h"
+#include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
@@ -22,6 +32,16 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<MessyHome::GameManager>("MessyHome.GameManager");
   TypeRegistry::RegisterComponent<RepaintRoom::GameManager>("RepaintRoom.GameManager");
   TypeRegistry::RegisterComponent<PickWallColor::GameManager>("PickWallColor.GameManager");
+  TypeRegistry::RegisterComponent<ColorWithBabyScene::GameManager>("ColorWithBabyScene.GameManager");
+  TypeRegistry::RegisterComponent<DrawWithBaby::GameManager>("DrawWithBaby.GameManager");
+  TypeRegistry::RegisterComponent<BabyDrewOnTheWall::GameManager>("BabyDrewOnTheWall.GameManager");
+  RegisterSkillTypes();
+  TypeRegistry::RegisterComponent<PlayPuzzleWithBaby::GameManager>("PlayPuzzleWithBaby.GameManager");
+  TypeRegistry::RegisterComponent<BabyFirstWord::GameManager>("BabyFirstWord.GameManager");
+  TypeRegistry::RegisterComponent<FindDifference::GameManager>("FindDifference.GameManager");
+  TypeRegistry::RegisterComponent<BabyWantsToys::GameManager>("BabyWantsToys.GameManager");
+  TypeRegistry::RegisterComponent<BabyIsLonely::GameManager>("BabyIsLonely.GameManager");
+  TypeRegistry::RegisterComponent<BabyLooksSad::GameManager>("BabyLooksSad.GameManager");
   TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
   TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
   TypeRegistry::RegisterComponent<WhoDoITell::GameManager>("WhoDoITell.GameManager");

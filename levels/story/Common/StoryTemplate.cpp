@@ -5,8 +5,10 @@
 #include "flow/FlowScenes.h"
 #include "flow/SoundManager.h"
 #include "flow/StaticData.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 
 namespace kivo::story {
 
@@ -81,6 +83,16 @@ engine::Routine Confetti(std::shared_ptr<GameSettings> settings, engine::Ref<eng
   co_await engine::Wait(wait);
 }
 
+void ShowPaintedWall(const std::vector<engine::Ref<engine::GameObject>>& walls) {
+  const int index = StaticData::GetPaintedColor();
+  if (index < 0 || static_cast<size_t>(index) >= walls.size()) {
+    engine::Log::Warning("[STORY] " + LoadedScene() + ": wall colour " + std::to_string(index) + " is not one of its " +
+                         std::to_string(walls.size()) + " walls; no wall shown");
+    return;
+  }
+  Show(walls[static_cast<size_t>(index)]);
+}
+
 void LoadNextLevel(const GameSettings* settings, int l) {
   FlowScenes::LoadNextLevel(settings, l);
 }
@@ -119,6 +131,20 @@ void TurnStep(engine::Transform& character, const engine::Vec3& target, float k,
   if (engine::math::Distance(target, character.position()) <= 0.0f) return;
   const engine::Quat look = engine::math::LookRotation(towards, engine::kUp);
   character.SetRotation(engine::math::Slerp(character.rotation(), look, k * dt));
+}
+
+void Walk(bool& walking, const engine::Ref<engine::Animator>& walker, const engine::Ref<engine::GameObject>& target,
+          float speed) {
+  if (!walking) return;
+  walking = WalkStep(walker.get(), target ? &target->transform() : nullptr, speed, engine::Time::deltaTime());
+}
+
+void Turn(bool turning, const engine::Ref<engine::Animator>& character, const engine::Vec3& target, float k) {
+  if (turning && character) TurnStep(character->transform(), target, k, engine::Time::deltaTime());
+}
+
+engine::Routine WhileSet(const bool& flag) {
+  while (flag) co_await engine::Wait(0.01f);
 }
 
 }  // namespace kivo::story

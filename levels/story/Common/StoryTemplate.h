@@ -48,6 +48,10 @@ bool ConfettiOff(const GameSettings* settings);
 engine::Routine Confetti(std::shared_ptr<GameSettings> settings, engine::Ref<engine::GameObject> finishEffect,
                          float wait);
 
+// Shows the wall of the colour picked earlier ("GetPaintedColor"). The scene lists one wall per colour of
+// the picker, in its order; a saved index outside the list shows none and is logged.
+void ShowPaintedWall(const std::vector<engine::Ref<engine::GameObject>>& walls);
+
 // The level advance: "CurrentLevel" + `l`, then the scene of that level in the playing order.
 void LoadNextLevel(const GameSettings* settings, int l);
 
@@ -65,5 +69,16 @@ bool PathWalkStep(engine::Animator* walker, const std::vector<engine::Ref<engine
 
 // One frame of the turn toward a point: a spherical blend by `k` x `dt` toward looking at it.
 void TurnStep(engine::Transform& character, const engine::Vec3& target, float k, float dt);
+
+// A controller's frame update: while `walking`, one frame of the walker's walk toward `target` at `speed`
+// units per second; the flag clears on arrival, or at once when the walker or the target is missing (so a
+// sequence waiting on it goes on).
+void Walk(bool& walking, const engine::Ref<engine::Animator>& walker, const engine::Ref<engine::GameObject>& target,
+          float speed);
+// While `turning`, one frame of the character's turn toward `target` by `k`; the flag stays set.
+void Turn(bool turning, const engine::Ref<engine::Animator>& character, const engine::Vec3& target, float k);
+
+// Polls every 0.01 s while the flag (a walk of the controller that runs the routine) is set.
+engine::Routine WhileSet(const bool& flag);
 
 }  // namespace kivo::story
