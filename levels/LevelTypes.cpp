@@ -7,18 +7,21 @@
 #include "levels/story/BabyIsLonely/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
+#include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
-#include "levels/story/BoyFriendOrHusband/GameManager.h"
-#include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
+#include "levels/story/OrderFoodScene/GameManager.h"
+#include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -46,6 +49,9 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
   TypeRegistry::RegisterComponent<WhoDoITell::GameManager>("WhoDoITell.GameManager");
   TypeRegistry::RegisterComponent<CrampsScene::GameManager>("CrampsScene.GameManager");
+  TypeRegistry::RegisterComponent<WantIceCream::GameManager>("WantIceCream.GameManager");
+  TypeRegistry::RegisterComponent<OrderFoodScene::GameManager>("OrderFoodScene.GameManager");
+  TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
 }
 
 }  // namespace kivo
