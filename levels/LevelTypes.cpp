@@ -9,19 +9,23 @@
 #include "levels/story/BabyLooksSad/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
+#include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FeedTheBaby/AnimationEvent.h"
 #include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
-#include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
+#include "levels/story/OrderFoodScene/GameManager.h"
+#include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -53,6 +57,10 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<FeedTheBaby::AnimationEvent>("FeedTheBaby.AnimationEvent");
   TypeRegistry::RegisterComponent<ChangeDiaper::GameManager>("ChangeDiaper.GameManager");
   RegisterSkillTypes();
+  TypeRegistry::RegisterComponent<CrampsScene::GameManager>("CrampsScene.GameManager");
+  TypeRegistry::RegisterComponent<WantIceCream::GameManager>("WantIceCream.GameManager");
+  TypeRegistry::RegisterComponent<OrderFoodScene::GameManager>("OrderFoodScene.GameManager");
+  TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
 }
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/tests/StoryFixture.h"
@@ -11,6 +12,7 @@ struct PlayCase {
   std::string scene;
   int step;          // levels the scene's advance moves on, as its play-through plays it here
   std::string next;  // the scene loaded after it; empty: the order's scene at the new level
+  std::vector<std::pair<std::string, int>> saved = {};  // saved values the visit starts with
 };
 
 struct Case {
@@ -20,6 +22,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.play.scene << (c.firstOfRun ? " first of the run" : " later");
+  for (const auto& [key, value] : c.play.saved) *os << " " << key << " " << value;
+}
+
+std::string NameOf(const Case& c) {
+  std::string name = c.play.scene + (c.firstOfRun ? "_FirstOfRun" : "_Later");
+  for (const auto& [key, value] : c.play.saved) name += "_" + key + std::to_string(value);
+  return name;
 }
 
 // The scene at level 3 between stand-ins, so any advance shows where it went.
@@ -100,6 +109,9 @@ const std::vector<ContractCase> kContract = {
     {"BoyFriendOrHusband", "Canvas/TalkingBubble1", 0.5, false, false},
     {"MomScene", "Canvas/TalkingBubble1", 0.35, true, false, true},
     {"WhoDoITell", "Canvas/TalkingBubble", 1.3, false, false},
+    {"CrampsScene", "Canvas/TalkingBubble1", 1.5, true, false},
+    {"WantIceCream", "Canvas/TalkingBubble1", 0.2, false, true},
+    {"OrderFoodScene", "Canvas/TalkingBubble1", 0.2, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
@@ -117,6 +129,7 @@ TEST_P(StoryScenePlayThrough, PlaysFromItsStartToItsAdvance) {
   UseOrder(order);
   const int level = 3;
   Saved(level, play.scene);
+  for (const auto& [key, value] : play.saved) PlayerPrefs::SetInt(key, value);
   StaticData::isStarted = !firstOfRun;
   Boot(play.scene);
   Autoplay(play.scene);
@@ -135,9 +148,9 @@ TEST_P(StoryScenePlayThrough, PlaysFromItsStartToItsAdvance) {
 
 const std::vector<PlayCase> kScenes = {
     // No rewarded ad here: the bonus row's popup is closed and "no thanks" skips the bonus scene.
-    {"BoyFriendOrHusband", 2, ""},
-    {"MomScene", 1, ""},
-    {"WhoDoITell", 1, ""},
+    {"BoyFriendOrHusband", 2, ""}, {"MomScene", 1, ""},     {"WhoDoITell", 1, ""},
+    {"CrampsScene", 1, ""},        {"WantIceCream", 1, ""}, {"WantIceCream", 1, "", {{"IceCreamCounter", 1}}},
+    {"OrderFoodScene", 1, ""},
 };
 
 std::vector<Case> Cases() {
@@ -148,9 +161,7 @@ std::vector<Case> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryScenePlayThrough, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& p) {
-                           return p.param.play.scene + (p.param.firstOfRun ? "_FirstOfRun" : "_Later");
-                         });
+                         [](const ::testing::TestParamInfo<Case>& p) { return NameOf(p.param); });
 
 }  // namespace
 }  // namespace storytest
