@@ -10,10 +10,8 @@ using engine::ScriptedInput;
 using Json = nlohmann::ordered_json;
 
 namespace {
+// Waits are seconds of game time, so a run on the wall clock plays the same road as simulated time.
 constexpr float kDefaultTapWait = 20.0f;
-constexpr int kFramesPerSecond = 60;
-
-int Frames(float seconds) { return std::max(1, static_cast<int>(seconds * kFramesPerSecond + 0.5f)); }
 
 bool Point(const Json& v, engine::Vec2& out) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
@@ -21,7 +19,9 @@ bool Point(const Json& v, engine::Vec2& out) {
   return true;
 }
 
-bool Active(std::string_view path) { return ScriptedInput::FindActive(path) != nullptr; }
+bool Active(std::string_view path) {
+  return ScriptedInput::FindActive(path) != nullptr;
+}
 }  // namespace
 
 // The scene's script, interrupted by a watcher's tap when a popup shows (never in the middle of a press).
@@ -61,7 +61,9 @@ Autoplayer::Autoplayer(engine::Engine& engine, const Json* watchers)
   });
 }
 
-Autoplayer::~Autoplayer() { _engine.sceneLoaded().Remove(_sceneKey); }
+Autoplayer::~Autoplayer() {
+  _engine.sceneLoaded().Remove(_sceneKey);
+}
 
 void Autoplayer::PlayScene(const Json& steps) {
   _source->script = std::make_shared<ScriptedInput>();
@@ -86,12 +88,12 @@ bool Autoplayer::AddSteps(ScriptedInput& script, const Json& steps, std::string&
       std::string path = s["tap"].get<std::string>();
       bool optional = s.value("optional", false);
       float within = s.value("within", optional ? 1.0f : kDefaultTapWait);
-      script.WaitUntil([path] { return Active(path); }, Frames(within));
+      script.WaitUntilSeconds([path] { return Active(path); }, within);
       script.TapOn(path);
       if (!optional) script.Wait(1);
     } else if (s.contains("waitFor")) {
       std::string path = s["waitFor"].get<std::string>();
-      script.WaitUntil([path] { return Active(path); }, Frames(s.value("timeout", kDefaultTapWait)));
+      script.WaitUntilSeconds([path] { return Active(path); }, s.value("timeout", kDefaultTapWait));
     } else if (s.contains("wait")) {
       script.WaitSeconds(s["wait"].get<float>());
     } else if (s.contains("tapAt") && Point(s["tapAt"], p)) {
