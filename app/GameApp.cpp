@@ -11,6 +11,7 @@
 #include "app/Autoplayer.h"
 #include "app/RoadPrinter.h"
 #include "core/CoreTypes.h"
+#include "core/FrameworkBridge.h"
 #include "core/IKivoPlatform.h"
 #include "core/KivoGameManager.h"
 #include "core/TrackingData.h"
@@ -43,6 +44,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/services/MediationSdk.h"
+#include "platform/services/NativeBridge.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
 #include "tools/backend/BackendServer.h"
@@ -203,6 +205,9 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();
   kivo::KivoPlatformService::Install();
+  // The native side of the device: the publisher's advertising-id plugin answers the login's request.
+  services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
+                                                kivo::FrameworkBridge::advertisingIdPluginClass);
   auto backend = ConnectBackend(options);
   if (auto platform = kivo::IKivoPlatform::Current()) {
     platform->KivoPlatformInitialized().Add([] { engine::Road::Note("login", "logged in to the backend"); });

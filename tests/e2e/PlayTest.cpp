@@ -162,6 +162,14 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
   EXPECT_NE(run.road.find("login        logged in to the backend"), std::string::npos) << run.road;
   EXPECT_EQ(run.road.find("backend      0 analytics events"), std::string::npos) << run.road;
+  // The device's advertising-id plugin answered the login's request, and the answer was reported.
+  kivo::backend::BackendStore store(dir / "backend.db");
+  std::string error;
+  ASSERT_TRUE(store.Open(error)) << error;
+  const auto events = store.Events();
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) {
+    return e.name == "IDFA_Response" && e.data.count("advertising_id") && !e.data.at("advertising_id").empty();
+  }));
 }
 
 TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
