@@ -1,10 +1,10 @@
 #include "kit/MeshDeformer.h"
 
+#include "kit/PointerRay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 
@@ -97,12 +97,9 @@ void MeshDeformer::DeformColligen(const Vec3& point) {
 
 void IcosphereBehaviour::Update() {
   if (!engine::Input::GetMouseButton(0)) return;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  Vec3 pointer = engine::Input::mousePosition();
+  auto ray = MainCameraPointerRay();
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(camera->ScreenPointToRay(engine::Vec2(pointer.x, pointer.y)), hit)) return;
-  if (!hit.collider) return;
+  if (!ray || !engine::Physics::Raycast(*ray, hit) || !hit.collider) return;
   if (MeshDeformer* deformer = DeformerOf(&hit.collider->gameObject()))
     deformer->Deform(hit.point, 0.5f, 0.05f, -0.1f, -0.01f, hit.normal);
 }
