@@ -10,6 +10,7 @@
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CommonSittingScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FeedTheBaby/AnimationEvent.h"
 #include "levels/story/FeedTheBaby/GameManager.h"
@@ -45,6 +46,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<FeedTheBaby::GameManager>("FeedTheBaby.GameManager");
   TypeRegistry::RegisterComponent<FeedTheBaby::AnimationEvent>("FeedTheBaby.AnimationEvent");
   TypeRegistry::RegisterComponent<ChangeDiaper::GameManager>("ChangeDiaper.GameManager");
+  TypeRegistry::RegisterComponent<CommonSittingScene::GameManager>("CommonSittingScene.GameManager");
   RegisterSkillTypes();
 }
 

@@ -4,6 +4,7 @@
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CommonSittingScene/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
 
@@ -447,6 +448,43 @@ TEST_F(BabyScenes, TheFathersTurnTakesHisWalkAndTenSecondsAndEndsOnTheWeeklyPage
   EXPECT_EQ(StaticData::GetCoins(), 250);
   ASSERT_TRUE(RunUntilScene("After", 0.1));
   EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- The seated scene's switches ---
+
+TEST_F(BabyScenes, SeatedWithoutStandingUpTheFirstAnswerCelebratesAtOnce) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer1");
+  EXPECT_NE(StateOf("Mother"), "Happy");
+  EXPECT_NE(StateOf("Main Camera"), "Happy");
+  EXPECT_TRUE(Shown("FinishEffect"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+TEST_F(BabyScenes, SeatedWithoutTheBellysMovementTheBubbleFollowsTheSmile) {
+  Enter("CommonSittingScene");
+  CommonSittingScene::GameManager::instance->showBellyAnim = false;
+  engine.Frame();
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.5, 0.05);
+  EXPECT_EQ(StateOf("Mother/Belly"), "Still");
+  EXPECT_NE(StateOf("Mother"), "Surprise");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons1"), 1.5, 0.05);
+}
+
+TEST_F(BabyScenes, SeatedTheSecondQuestionStandsUpOnEitherAnswer) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "LieBack");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble2"), 2.5, 0.06);
+  EXPECT_EQ(StateOf("Mother/Face"), "Sad");
+  Answer("Canvas/UIButtons2/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_EQ(StateOf("Main Camera"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
 }
 
 }  // namespace
