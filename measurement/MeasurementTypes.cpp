@@ -10,11 +10,13 @@
 #include "measurement/KivoPlatformAnalyticsAdaptor.h"
 #include "measurement/NewConsentPopUp.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/services/ServiceTypes.h"
 
 namespace kivo {
 
 void RegisterMeasurementTypes() {
   using engine::TypeRegistry;
+  services::RegisterServiceTypes();
   TypeRegistry::RegisterAsset<AnalyticsSettings>("AnalyticsSettings");
   TypeRegistry::RegisterAsset<AnalyticsSettingsInstaller>("AnalyticsSettingsInstaller");
   TypeRegistry::RegisterAsset<KivoPlatformAnalyticsAdaptor>("KivoPlatformAnalyticsAdaptor");

@@ -291,6 +291,9 @@ void RequestQueue::Clear() {
 void KivoPlatformClient::Initialize(EnvironmentMode env, bool debugMode) {
   auto& s = S();
   if (s.initialized) return;
+  // The service client exists before the loop starts: a request queued earlier would otherwise be sent
+  // without one.
+  if (!OrvelClient()) SetOrvelClient(std::make_shared<OrvelConnection>(Endpoint(env), debugMode));
   {
     std::lock_guard lock(s.lifeMutex);
     if (!s.mainRunning && !s.closing) {
@@ -300,7 +303,6 @@ void KivoPlatformClient::Initialize(EnvironmentMode env, bool debugMode) {
       s.mainThread = std::thread(MainLoop);
     }
   }
-  if (!OrvelClient()) SetOrvelClient(std::make_shared<OrvelConnection>(Endpoint(env), debugMode));
   s.debugMode = debugMode;
 }
 

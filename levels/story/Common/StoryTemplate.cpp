@@ -119,6 +119,22 @@ bool WalkStep(engine::Animator* walker, const engine::Transform* target, float s
   return true;
 }
 
+bool PathWalkStep(engine::Animator* walker, const std::vector<engine::Ref<engine::GameObject>>& points, int& pointCount,
+                  float speed, float dt) {
+  if (!walker || pointCount < 0 || static_cast<size_t>(pointCount) >= points.size()) return false;
+  const engine::GameObject* point = points[static_cast<size_t>(pointCount)].get();
+  if (!point) {
+    ++pointCount;
+    return true;
+  }
+  engine::Transform& body = walker->transform();
+  walker->SetFloat("Speed", 1.0f);
+  body.Translate(engine::kForward * (speed * dt));
+  body.LookAt(point->transform().position());
+  if (engine::math::Distance(body.position(), point->transform().position()) <= kPathReach) ++pointCount;
+  return true;
+}
+
 void TurnStep(engine::Transform& character, const engine::Vec3& target, float k, float dt) {
   const engine::Vec3 towards = target - character.position();
   if (engine::math::Distance(target, character.position()) <= 0.0f) return;

@@ -65,6 +65,13 @@ void LoadNextLevel(const GameSettings* settings, int l);
 inline constexpr float kWalkReach = 0.2f;
 bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt);
 
+// One frame of the walk along a path: "Speed" 1, on along the walker's forward axis, facing the next
+// point, which counts as passed once within `kPathReach`. False (nothing done) once every point is passed.
+// A point that is missing from the scene counts as passed.
+inline constexpr float kPathReach = 0.1f;
+bool PathWalkStep(engine::Animator* walker, const std::vector<engine::Ref<engine::GameObject>>& points, int& pointCount,
+                  float speed, float dt);
+
 // One frame of the turn toward a point: a spherical blend by `k` x `dt` toward looking at it.
 void TurnStep(engine::Transform& character, const engine::Vec3& target, float k, float dt);
 
