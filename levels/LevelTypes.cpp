@@ -8,6 +8,7 @@
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
+#include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
@@ -63,6 +64,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<WantIceCream::GameManager>("WantIceCream.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::GameManager>("OrderFoodScene.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
+  TypeRegistry::RegisterComponent<BirthScene::GameManager>("BirthScene.GameManager");
 }
 
 }  // namespace kivo

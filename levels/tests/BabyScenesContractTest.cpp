@@ -25,7 +25,7 @@ const std::vector<Scene> kScenes = {
     {"BabyWantsToys", "Canvas/TalkingBubbles1"},      {"BabyIsLonely", "Canvas/TalkingBubbles1"},
     {"BabyLooksSad", "Canvas/TalkingBubbles1"},       {"BabyIsLonely2", "Canvas/TalkingBubble1"},
     {"FeedTheBaby", "Canvas/TalkingBubble1"},         {"ChangeDiaper", "Canvas/UIButton1"},
-    {"CommonSittingScene", "Canvas/TalkingBubble1"},
+    {"CommonSittingScene", "Canvas/TalkingBubble1"},  {"BirthScene", "Canvas/TalkingBubble1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -111,6 +111,8 @@ const std::vector<Answer> kAnswers = {
     {"CommonSittingScene", {"Canvas/UIButtons1/Answer1"}, 1},
     {"CommonSittingScene", {"Canvas/UIButtons1/Answer2", "Canvas/UIButtons2/Answer1"}, 1},
     {"CommonSittingScene", {"Canvas/UIButtons1/Answer2", "Canvas/UIButtons2/Answer2"}, 1},
+    {"BirthScene", {"Canvas/UIButton1/Answer1"}, 0, "Canvas/WeekCompletedPage"},
+    {"BirthScene", {"Canvas/UIButton1/Answer2"}, 0, "Canvas/WeekCompletedPage"},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "levels/story/BabyIsLonely2/GameManager.h"
+#include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/CommonSittingScene/GameManager.h"
@@ -485,6 +486,54 @@ TEST_F(BabyScenes, SeatedTheSecondQuestionStandsUpOnEitherAnswer) {
   EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.0, 0.05);
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
   ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+// --- The birth ---
+
+TEST_F(BabyScenes, TheBirthEndsThePregnancyOnTheWeekPageAndItsProgressPage) {
+  PlayerPrefs::SetInt("WeekNo", 39);
+  Enter("BirthScene");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Doctor"), "Talking");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.25, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.25, 0.05);
+  EXPECT_FALSE(Shown("Doctor/Newborn"));
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_EQ(StateOf("Doctor"), "Birth");
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomIn");
+  engine.RunSeconds(2.6);
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomOut") << "the second focus goes back";
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.7, 0.05);
+  EXPECT_EQ(StateOf("Father"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
+  EXPECT_TRUE(Shown("Canvas/WeekCompletedPage")) << "together with the continue button";
+
+  ASSERT_TRUE(RunUntilShown("Canvas/WeekCompletedPage/NoThanks", 4.0));
+  EXPECT_EQ(StaticData::GetLevel(), 2) << "the controller does not advance";
+  Tap("Canvas/WeekCompletedPage/NoThanks");
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  Tap("Canvas/ProgressPage/ContinueButton");
+  EXPECT_EQ(PlayerPrefs::GetInt("WeekNo", 0), 40);
+  EXPECT_EQ(PlayerPrefs::GetInt("IsBabyBorn", 0), 1);
+  ASSERT_TRUE(RunUntilScene("After", 0.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, AScaredMotherIsReassuredAndWithoutTheWeekEndTheSceneAdvancesItself) {
+  settings->disableConfitee = true;
+  Enter("BirthScene");
+  BirthScene::GameManager::instance->weekEnd = false;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_TRUE(Shown("Canvas/TalkingBubble2"));
+  EXPECT_NEAR(SecondsUntilShown("Doctor/Newborn"), 2.0, 0.05);
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/TalkingBubble2"); }, 0.4));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Happy"; }, 2.9));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 0.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
 }
 
 }  // namespace
