@@ -7,6 +7,7 @@
 #include "levels/story/BabyIsLonely/GameManager.h"
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
+#include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
@@ -65,6 +66,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<OrderFoodScene::GameManager>("OrderFoodScene.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
   TypeRegistry::RegisterComponent<BirthScene::GameManager>("BirthScene.GameManager");
+  TypeRegistry::RegisterComponent<BabyName::GameManager>("BabyName.GameManager");
 }
 
 }  // namespace kivo

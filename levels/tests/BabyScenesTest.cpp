@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "levels/story/BabyIsLonely2/GameManager.h"
+#include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
@@ -49,7 +50,7 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
 
 const std::vector<std::string> kWallScenes = {
     "DrawWithBaby",  "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord",
-    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",
+    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",       "BabyName",
 };
 INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::ValuesIn(kWallScenes));
 
@@ -534,6 +535,52 @@ TEST_F(BabyScenes, AScaredMotherIsReassuredAndWithoutTheWeekEndTheSceneAdvancesI
   EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
   ASSERT_TRUE(RunUntilScene("After", 1.3));
   EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- Naming the baby ---
+
+TEST_F(BabyScenes, TheNamePageWaitsForANameThenTheParentsCheerAndTheSceneFadesOut) {
+  AddSoundPlayer();
+  Enter("BabyName");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Father"), "Talking");
+  EXPECT_EQ(StateOf("Baby"), "Play");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.2, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 2.0, 0.05);
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_TRUE(Shown("Canvas/NamePage"));
+
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_EQ(Played(kivo::eClipName::buttons), 2) << "the click alone";
+  engine.RunSeconds(3.0);
+  EXPECT_TRUE(Shown("Canvas/NamePage")) << "no name yet";
+
+  script->TapOn("Canvas/NamePage/NameField").Type("Mia");
+  engine.RunFrames(4);
+  EXPECT_EQ(Shown("Canvas/NamePage/NameField")->GetComponent<engine::InputField>()->text(), "Mia");
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Suprise"; }, 0.25));
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/FadeWhite"), 1.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeeklyPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, LeavingTheNameForLaterSkipsTheCheerAndCanEndOnTheWeeklyPage) {
+  settings->disableConfitee = true;
+  Enter("BabyName");
+  BabyName::GameManager::instance->showWeeklyPage = true;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/WeeklyPage"), 0.5, 0.05);
+  EXPECT_NE(StateOf("Father"), "Suprise");
+  EXPECT_FALSE(Shown("Canvas/FadeWhite"));
+  engine.RunSeconds(2.0);
+  EXPECT_EQ(Active(), "BabyName") << "the weekly page moves on";
+  EXPECT_EQ(StaticData::GetLevel(), 2);
 }
 
 }  // namespace
