@@ -7,10 +7,13 @@
 #include "levels/story/BabyIsLonely/GameManager.h"
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
+#include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
-#include "levels/story/ChangeDiaper/GameManager.h"
+#include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CommonSittingScene/GameManager.h"
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FeedTheBaby/AnimationEvent.h"
@@ -56,11 +59,14 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<FeedTheBaby::GameManager>("FeedTheBaby.GameManager");
   TypeRegistry::RegisterComponent<FeedTheBaby::AnimationEvent>("FeedTheBaby.AnimationEvent");
   TypeRegistry::RegisterComponent<ChangeDiaper::GameManager>("ChangeDiaper.GameManager");
+  TypeRegistry::RegisterComponent<CommonSittingScene::GameManager>("CommonSittingScene.GameManager");
   RegisterSkillTypes();
   TypeRegistry::RegisterComponent<CrampsScene::GameManager>("CrampsScene.GameManager");
   TypeRegistry::RegisterComponent<WantIceCream::GameManager>("WantIceCream.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::GameManager>("OrderFoodScene.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
+  TypeRegistry::RegisterComponent<BirthScene::GameManager>("BirthScene.GameManager");
+  TypeRegistry::RegisterComponent<BabyName::GameManager>("BabyName.GameManager");
 }
 
 }  // namespace kivo

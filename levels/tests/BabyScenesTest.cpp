@@ -2,8 +2,11 @@
 #include <vector>
 
 #include "levels/story/BabyIsLonely2/GameManager.h"
+#include "levels/story/BabyName/GameManager.h"
+#include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CommonSittingScene/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
 
@@ -47,7 +50,7 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
 
 const std::vector<std::string> kWallScenes = {
     "DrawWithBaby",  "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord",
-    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",
+    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",       "BabyName",
 };
 INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::ValuesIn(kWallScenes));
 
@@ -447,6 +450,137 @@ TEST_F(BabyScenes, TheFathersTurnTakesHisWalkAndTenSecondsAndEndsOnTheWeeklyPage
   EXPECT_EQ(StaticData::GetCoins(), 250);
   ASSERT_TRUE(RunUntilScene("After", 0.1));
   EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- The seated scene's switches ---
+
+TEST_F(BabyScenes, SeatedWithoutStandingUpTheFirstAnswerCelebratesAtOnce) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer1");
+  EXPECT_NE(StateOf("Mother"), "Happy");
+  EXPECT_NE(StateOf("Main Camera"), "Happy");
+  EXPECT_TRUE(Shown("FinishEffect"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+TEST_F(BabyScenes, SeatedWithoutTheBellysMovementTheBubbleFollowsTheSmile) {
+  Enter("CommonSittingScene");
+  CommonSittingScene::GameManager::instance->showBellyAnim = false;
+  engine.Frame();
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.5, 0.05);
+  EXPECT_EQ(StateOf("Mother/Belly"), "Still");
+  EXPECT_NE(StateOf("Mother"), "Surprise");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons1"), 1.5, 0.05);
+}
+
+TEST_F(BabyScenes, SeatedTheSecondQuestionStandsUpOnEitherAnswer) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "LieBack");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble2"), 2.5, 0.06);
+  EXPECT_EQ(StateOf("Mother/Face"), "Sad");
+  Answer("Canvas/UIButtons2/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_EQ(StateOf("Main Camera"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+// --- The birth ---
+
+TEST_F(BabyScenes, TheBirthEndsThePregnancyOnTheWeekPageAndItsProgressPage) {
+  PlayerPrefs::SetInt("WeekNo", 39);
+  Enter("BirthScene");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Doctor"), "Talking");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.25, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.25, 0.05);
+  EXPECT_FALSE(Shown("Doctor/Newborn"));
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_EQ(StateOf("Doctor"), "Birth");
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomIn");
+  engine.RunSeconds(2.6);
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomOut") << "the second focus goes back";
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.7, 0.05);
+  EXPECT_EQ(StateOf("Father"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
+  EXPECT_TRUE(Shown("Canvas/WeekCompletedPage")) << "together with the continue button";
+
+  ASSERT_TRUE(RunUntilShown("Canvas/WeekCompletedPage/NoThanks", 4.0));
+  EXPECT_EQ(StaticData::GetLevel(), 2) << "the controller does not advance";
+  Tap("Canvas/WeekCompletedPage/NoThanks");
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  Tap("Canvas/ProgressPage/ContinueButton");
+  EXPECT_EQ(PlayerPrefs::GetInt("WeekNo", 0), 40);
+  EXPECT_EQ(PlayerPrefs::GetInt("IsBabyBorn", 0), 1);
+  ASSERT_TRUE(RunUntilScene("After", 0.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, AScaredMotherIsReassuredAndWithoutTheWeekEndTheSceneAdvancesItself) {
+  settings->disableConfitee = true;
+  Enter("BirthScene");
+  BirthScene::GameManager::instance->weekEnd = false;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_TRUE(Shown("Canvas/TalkingBubble2"));
+  EXPECT_NEAR(SecondsUntilShown("Doctor/Newborn"), 2.0, 0.05);
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/TalkingBubble2"); }, 0.4));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Happy"; }, 2.9));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 0.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- Naming the baby ---
+
+TEST_F(BabyScenes, TheNamePageWaitsForANameThenTheParentsCheerAndTheSceneFadesOut) {
+  AddSoundPlayer();
+  Enter("BabyName");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Father"), "Talking");
+  EXPECT_EQ(StateOf("Baby"), "Play");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.2, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 2.0, 0.05);
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_TRUE(Shown("Canvas/NamePage"));
+
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_EQ(Played(kivo::eClipName::buttons), 2) << "the click alone";
+  engine.RunSeconds(3.0);
+  EXPECT_TRUE(Shown("Canvas/NamePage")) << "no name yet";
+
+  script->TapOn("Canvas/NamePage/NameField").Type("Mia");
+  engine.RunFrames(4);
+  EXPECT_EQ(Shown("Canvas/NamePage/NameField")->GetComponent<engine::InputField>()->text(), "Mia");
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Suprise"; }, 0.25));
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/FadeWhite"), 1.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeeklyPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, LeavingTheNameForLaterSkipsTheCheerAndCanEndOnTheWeeklyPage) {
+  settings->disableConfitee = true;
+  Enter("BabyName");
+  BabyName::GameManager::instance->showWeeklyPage = true;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/WeeklyPage"), 0.5, 0.05);
+  EXPECT_NE(StateOf("Father"), "Suprise");
+  EXPECT_FALSE(Shown("Canvas/FadeWhite"));
+  engine.RunSeconds(2.0);
+  EXPECT_EQ(Active(), "BabyName") << "the weekly page moves on";
+  EXPECT_EQ(StaticData::GetLevel(), 2);
 }
 
 }  // namespace
