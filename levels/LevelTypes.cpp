@@ -8,7 +8,9 @@
 #include "levels/story/BabyLooksSad/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
+#include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/ComplimentScene/GameManager.h"
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
@@ -52,6 +54,8 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<WantIceCream::GameManager>("WantIceCream.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::GameManager>("OrderFoodScene.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
+  TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
+  TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
 }
 
 }  // namespace kivo
