@@ -17,6 +17,7 @@
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
+#include "levels/story/MotherInLaw/GameManager.h"
 #include "levels/story/OrderFoodScene/GameManager.h"
 #include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
@@ -56,6 +57,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
   TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
   TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
+  TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");
 }
 
 }  // namespace kivo

@@ -114,6 +114,7 @@ const std::vector<ContractCase> kContract = {
     {"OrderFoodScene", "Canvas/TalkingBubble1", 0.2, false, true},
     {"ChatWithDad", "Canvas/UiButton1", 0.5, false, false},
     {"ComplimentScene", "Canvas/UiButton1", 0.5, false, false},
+    {"MotherInLaw", "Canvas/TalkingBubble", 0.0, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
