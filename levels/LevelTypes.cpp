@@ -14,6 +14,7 @@
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
+#include "levels/story/HugTheBaby/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
@@ -22,6 +23,7 @@
 #include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
+#include "levels/story/PrepareMilkScene/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
@@ -58,6 +60,8 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
   TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
   TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");
+  TypeRegistry::RegisterComponent<HugTheBaby::GameManager>("HugTheBaby.GameManager");
+  TypeRegistry::RegisterComponent<PrepareMilkScene::GameManager>("PrepareMilkScene.GameManager");
 }
 
 }  // namespace kivo

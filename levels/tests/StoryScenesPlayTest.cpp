@@ -115,6 +115,8 @@ const std::vector<ContractCase> kContract = {
     {"ChatWithDad", "Canvas/UiButton1", 0.5, false, false},
     {"ComplimentScene", "Canvas/UiButton1", 0.5, false, false},
     {"MotherInLaw", "Canvas/TalkingBubble", 0.0, true, false},
+    {"HugTheBaby", "Canvas/UIButtons1", 2.22, false, false},
+    {"PrepareMilkScene", "Canvas/TalkingBubble", 1.3, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
