@@ -27,7 +27,7 @@ class Platform : public PlatformTest {
     std::vector<std::string> ids;
     std::set<std::string> before;
     for (const auto& e : KivoPlatform::PendingAnalyticsEvents()) before.insert(e.replay_id);
-    for (int i = 0; i < n; ++i) KivoPlatform::TrackAnalyticsEvent(name, {{"level", std::to_string(i)}});
+    for (int i = 0; i < n; ++i) KivoPlatform::TrackAnalyticsEvent(name, OrderedTextMap{{"level", std::to_string(i)}});
     for (const auto& e : KivoPlatform::PendingAnalyticsEvents())
       if (!before.count(e.replay_id)) ids.push_back(e.replay_id);
     return ids;
