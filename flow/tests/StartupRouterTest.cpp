@@ -345,6 +345,12 @@ TEST_F(RemoteLevelOrder, DefaultOriginLogsAndKeepsTheOrder) {
   EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
 }
 
+TEST_F(RemoteLevelOrder, AnOriginOutsideTheThreeDoesNothing) {
+  StartWith(R"({"scenesName":["A","A","C"]})", static_cast<ConfigOrigin>(7));
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+  EXPECT_FALSE(log.Contains(R"({"scenesName":["A","A","C"]})"));
+}
+
 TEST_F(RemoteLevelOrder, TheColouringVariantIgnoresIt) {
   settings->useColoringLevelOnly = true;
   StartWith(R"({"scenesName":["A","A","C"]})");
