@@ -39,7 +39,7 @@ std::optional<Parameters> ReadStructured(const std::vector<std::string>& d, cons
 void KivoPlatformAnalyticsAdaptor::SendEvent(const std::string& eventId, std::optional<Parameters> parameters) {
   switch (CurrentDelivery()) {
     case Delivery::Send:
-      KivoPlatform::TrackAnalyticsEvent(eventId, parameters.value_or(Parameters{}));
+      KivoPlatform::TrackAnalyticsEvent(eventId, parameters);
       return;
     case Delivery::Hold:
       _queuedEvents.push_back({eventId, std::move(parameters)});
@@ -50,7 +50,7 @@ void KivoPlatformAnalyticsAdaptor::SendEvent(const std::string& eventId, std::op
 }
 
 void KivoPlatformAnalyticsAdaptor::SendEvent(const EventArgs& evnt) {
-  KivoPlatform::TrackAnalyticsEvent(evnt.eventId, evnt.parameters.value_or(Parameters{}));
+  KivoPlatform::TrackAnalyticsEvent(evnt.eventId, evnt.parameters);
 }
 
 void KivoPlatformAnalyticsAdaptor::ClearQueue() {

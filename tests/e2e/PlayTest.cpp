@@ -261,7 +261,7 @@ TEST_F(PlayRuns, RecordedLevelDurationsMatchTheRoad) {
   kivo::backend::BackendStore store(dir / "backend.db");
   std::string error;
   ASSERT_TRUE(store.Open(error)) << error;
-  std::vector<std::map<std::string, std::string>> finished;
+  std::vector<kivo::OrderedTextMap> finished;
   for (const auto& e : store.Events())
     if (e.name == "Level_State_Card_Update" && e.data.count("status") && e.data.at("status") == "Success")
       finished.push_back(e.data);
