@@ -10,11 +10,16 @@
 
 #include "kit/paint/DBW_Brush.h"
 #include "kit/paint/DBW_Helper.h"
+#include "kit/paint/DBW_PaintTriggers.h"
+#include "kit/paint/DBW_Paintable.h"
 #include "kit/paint/DBW_Tree.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshPrimitives.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture2D.h"
 
 // The replaced operators pair malloc with free themselves; the compiler only sees new meeting free.
@@ -207,6 +212,57 @@ void BM_BrushStamp64PlainPixelLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }
 BENCHMARK(BM_BrushStamp64PlainPixelLoop);
+
+// Whole frames of a scene where a paint trigger paints between two moving points on a paintable quad
+// with a 2048 x 2048 texture and a mesh collider: ray cast, tree search, a 32 x 32 soft stamp, the row
+// report and the throttled upload.
+void BM_PaintBetweenFrame2048(benchmark::State& state) {
+  Engine engine;
+  engine.SetClock(std::make_unique<FixedStepClock>(1.0 / 60.0));
+  engine.RegisterScene("Paint", [](Scene&) { return true; });
+  engine.LoadSceneNow("Paint");
+  GameObject& wall = GameObject::Create("Wall");
+  wall.SetActive(false);
+  wall.transform().SetLocalScale(Vec3(4.0f));
+  auto quad = MeshPrimitives::Quad();
+  wall.AddComponent<MeshFilter>().SetSharedMesh(quad);
+  wall.AddComponent<MeshCollider>().SetSharedMesh(quad);
+  auto material = std::make_shared<Material>();
+  auto canvas = std::make_shared<Texture2D>(2048, 2048);
+  canvas->Clear(Color::White());
+  material->SetMainTexture(canvas);
+  wall.AddComponent<MeshRenderer>().SetSharedMaterials({material});
+  wall.AddComponent<kivo::DBW_Paintable>().AddTexture();
+  wall.SetActive(true);
+  GameObject& pen = GameObject::Create("Pen");
+  GameObject& tip = GameObject::Create("Tip", &pen);
+  tip.transform().SetLocalPosition({0, 0, 2});
+  auto& between = pen.AddComponent<kivo::DBW_PaintBetween>();
+  between.Start = &pen.transform();
+  between.End = &tip.transform();
+  between.Brush.Size = {32, 32};
+  between.Brush.Shape = SoftRound(32);
+  engine.RunFrames(2);
+  int64_t frame = 0;
+  const int64_t before = g_allocations;
+  for (auto _ : state) {
+    const float t = static_cast<float>(frame++) * 0.01f;
+    pen.transform().SetPosition({1.8f * std::sin(t * 1.3f), 1.8f * std::cos(t * 0.7f), -1});
+    engine.Frame();
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+  // Of which the physics ray cast that each paint starts with (the package's own steps allocate nothing).
+  const int64_t rayBefore = g_allocations;
+  for (int i = 0; i < 100; ++i) {
+    RaycastHit hit;
+    Physics::Raycast(pen.transform().position(), Vec3(0, 0, 1), hit, 2.0f);
+  }
+  state.counters["allocations_per_raycast"] = static_cast<double>(g_allocations - rayBefore) / 100.0;
+  if (canvas->GetPixel(1024, 1024) == Color::White() && canvas->uploadCount() < 2)
+    state.SkipWithError("nothing was painted");
+}
+BENCHMARK(BM_PaintBetweenFrame2048)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

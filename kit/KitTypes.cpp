@@ -6,6 +6,7 @@
 #include "kit/OutlineController.h"
 #include "kit/PointerStay.h"
 #include "kit/TalkingBubble.h"
+#include "kit/paint/PaintTypes.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -18,6 +19,7 @@ void RegisterKitTypes() {
   TypeRegistry::RegisterComponent<OutlineController>("OutlineController");
   TypeRegistry::RegisterComponent<MaterialCloner>("MaterialCloner");
   TypeRegistry::RegisterComponent<TPSShooter::UI::PointerStay>("TPSShooter.UI.PointerStay");
+  RegisterPaintTypes();
 }
 
 }  // namespace kivo

@@ -8,6 +8,7 @@
 #include "kit/paint/DBW_Brush.h"
 #include "kit/paint/DBW_Helper.h"
 #include "kit/paint/DBW_Painter.h"
+#include "kit/paint/tests/PaintFixtures.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Material.h"
@@ -349,22 +350,7 @@ TEST(DBW_Matrix, ProductsInversesAndRects) {
 
 // --- Painter ---
 
-// A coverage receiver as a level has one: its ratio, its total and what it was handed.
-class Receiver : public engine::Component, public kivo::DBW_RowReceiver {
- public:
-  float RowFillRatio() const override { return ratio; }
-  float RowFillTotal() const override { return total; }
-  bool TakesPainterRows() const override { return takes; }
-  void TakeRowList(const kivo::DBW_RowList& rows) override { list = rows; }
-  void CarpetDirtRemoved() override {
-    ++counted;
-    ratio = static_cast<float>(list->size()) / total;
-  }
-  float ratio = 0, total = 100;
-  bool takes = true;
-  int counted = 0;
-  kivo::DBW_RowList list;
-};
+using painttest::Receiver;
 
 class PainterTest : public ::testing::Test {
  protected:
