@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "ads/AdsTypes.h"
 #include "app/Autoplayer.h"
 #include "app/RoadPrinter.h"
-#include "ads/AdsTypes.h"
 #include "core/CoreTypes.h"
 #include "core/IKivoPlatform.h"
 #include "core/platform/CorePlatformTypes.h"
@@ -20,11 +20,9 @@
 #include "kit/KitTypes.h"
 #include "levels/LevelTypes.h"
 #include "measurement/MeasurementTypes.h"
-#include "platform/assets/Resources.h"
-#include "platform/services/MediationSdk.h"
-#include "tools/backend/BackendServer.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -37,8 +35,14 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/AppAnalyticsService.h"
+#include "platform/services/AttributionSdk.h"
+#include "platform/services/GameAnalyticsService.h"
+#include "platform/services/MediationSdk.h"
+#include "platform/services/SocialSdk.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
+#include "tools/backend/BackendServer.h"
 #include "ui/UiModuleTypes.h"
 
 #ifndef KIVO_ASSETS_DIR
@@ -79,8 +83,8 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   auto settings = engine::Resources::Load<kivo::KivoPlatformSettings>(kivo::KivoPlatformSettings::kResourceName);
   kivo::backend::BackendSettings backend;
   if (settings) backend.apiKeys = {settings->ApiKeyAndroid(), settings->ApiKeyIOS()};
-  auto server = std::make_unique<kivo::backend::BackendServer>(
-      backend, std::filesystem::path(options.dataDir) / "backend.db");
+  auto server =
+      std::make_unique<kivo::backend::BackendServer>(backend, std::filesystem::path(options.dataDir) / "backend.db");
   std::string error;
   if (!server->Start(0, error)) {
     engine::Log::Error("[APP] The local backend did not start: " + error);
@@ -91,13 +95,40 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   return server;
 }
 
+// Each launch starts the measurement SDKs afresh, so the counts at the end are this run's.
+void ResetMeasurementServices() {
+  services::AppAnalyticsService::Reset();
+  services::GameAnalyticsService::Reset();
+  services::SocialSdk::Reset();
+  services::AttributionSdk::Reset();
+}
+
+// The last lines of the road: how many events each measurement service received.
+void NoteServiceCounts() {
+  const auto counted = [](size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  const std::string run = " received this run";
+  engine::Road::Note(
+      "analytics",
+      "app analytics: " + counted(services::AppAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note(
+      "analytics",
+      "game analytics: " + counted(services::GameAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note("analytics", "social app events: " +
+                                      counted(services::SocialSdk::Current()->ReceivedEventCount(), "event") + run);
+  auto attribution = services::AttributionSdk::Current();
+  engine::Road::Note("attribution", counted(attribution->TrackedEvents().size(), "event") + " and " +
+                                        counted(attribution->TrackedAdRevenue().size(), "ad revenue report") + run);
+}
+
 }  // namespace
 
 int ListScenes(const PlayOptions& options, std::FILE* out) {
   engine::Engine engine;
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
-                                          : std::filesystem::path(options.assetsDir));
+                                           : std::filesystem::path(options.assetsDir));
   if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
@@ -133,7 +164,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   engine::InstallMainCameraPicker();
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
-                                          : std::filesystem::path(options.assetsDir));
+                                           : std::filesystem::path(options.assetsDir));
   if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
@@ -147,6 +178,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   kivo::RemoteConfigManager::startScene = options.scene;
+  ResetMeasurementServices();
   // The ad SDK's clock follows the engine's, so a run on simulated time repeats exactly.
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();
@@ -182,6 +214,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     engine::Road::Note("backend", std::to_string(events) + " analytics events received this run");
     backend->Stop();
   }
+  NoteServiceCounts();
   engine::PlayerPrefs::SetStore(nullptr);
   return 0;
 }
