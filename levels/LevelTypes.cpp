@@ -28,6 +28,7 @@
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
@@ -67,6 +68,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
   TypeRegistry::RegisterComponent<BirthScene::GameManager>("BirthScene.GameManager");
   TypeRegistry::RegisterComponent<BabyName::GameManager>("BabyName.GameManager");
+  TypeRegistry::RegisterComponent<TeachTheBaby::GameManager>("TeachTheBaby.GameManager");
 }
 
 }  // namespace kivo

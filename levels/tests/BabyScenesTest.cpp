@@ -7,6 +7,7 @@
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/CommonSittingScene/GameManager.h"
+#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
 
@@ -581,6 +582,35 @@ TEST_F(BabyScenes, LeavingTheNameForLaterSkipsTheCheerAndCanEndOnTheWeeklyPage) 
   engine.RunSeconds(2.0);
   EXPECT_EQ(Active(), "BabyName") << "the weekly page moves on";
   EXPECT_EQ(StaticData::GetLevel(), 2);
+}
+
+// --- The father teaching the baby ---
+
+TEST_F(BabyScenes, TheFathersTalkGoesOnToTheWeeklyPageWithoutAQuestion) {
+  Enter("TeachTheBaby");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Father"), "Talking");
+  EXPECT_EQ(StateOf("Baby"), "Play");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.2, 0.05);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father/Face") == "Happy"; }, 2.1));
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/WeeklyPage"), 1.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/UIButton1"));
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  engine.RunSeconds(2.0);
+  EXPECT_EQ(Active(), "TeachTheBaby") << "the weekly page moves on";
+  EXPECT_EQ(StaticData::GetLevel(), 2);
+}
+
+TEST_F(BabyScenes, WithoutItsConfettiAndItsPageTheFathersTalkFadesOutAndAdvances) {
+  Enter("TeachTheBaby");
+  TeachTheBaby::GameManager::instance->showFinishEffect = false;
+  TeachTheBaby::GameManager::instance->showWeeklyPage = false;
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father/Face") == "Happy"; }, 2.5));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/FadeWhite"), 0.5, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect")) << "even with confetti switched on";
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
 }
 
 }  // namespace
