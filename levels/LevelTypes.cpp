@@ -4,6 +4,8 @@
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
+#include "levels/story/BabyGrows/AnimationEvent.h"
+#include "levels/story/BabyGrows/GameManager.h"
 #include "levels/story/BabyIsLonely/GameManager.h"
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
@@ -69,6 +71,8 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BirthScene::GameManager>("BirthScene.GameManager");
   TypeRegistry::RegisterComponent<BabyName::GameManager>("BabyName.GameManager");
   TypeRegistry::RegisterComponent<TeachTheBaby::GameManager>("TeachTheBaby.GameManager");
+  TypeRegistry::RegisterComponent<BabyGrows::GameManager>("BabyGrows.GameManager");
+  TypeRegistry::RegisterComponent<BabyGrows::AnimationEvent>("BabyGrows.AnimationEvent");
 }
 
 }  // namespace kivo

@@ -35,6 +35,7 @@ const std::vector<Scene> kScenes = {
     {"BirthScene", "Canvas/TalkingBubble1"},
     {"BabyName", "Canvas/TalkingBubble1"},
     {"TeachTheBaby", "Canvas/TalkingBubble1"},
+    {"BabyGrows", "Canvas/AYear"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {

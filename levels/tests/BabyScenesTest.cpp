@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "levels/story/BabyGrows/AnimationEvent.h"
+#include "levels/story/BabyGrows/GameManager.h"
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
@@ -611,6 +613,41 @@ TEST_F(BabyScenes, WithoutItsConfettiAndItsPageTheFathersTalkFadesOutAndAdvances
   EXPECT_FALSE(Shown("FinishEffect")) << "even with confetti switched on";
   ASSERT_TRUE(RunUntilScene("After", 1.1));
   EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- The first birthday ---
+
+TEST_F(BabyScenes, TheChangeClipSwapsTheNewbornForTheOneYearOldAndStartsTheEnd) {
+  Enter("BabyGrows");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Newborn"), "Start");
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(StateOf("Main Camera"), "PushIn");
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Newborn") == "Change"; }, 1.6));
+  EXPECT_FALSE(Shown("OneYearOld"));
+  ASSERT_TRUE(RunUntilShown("OneYearOld", 1.3));
+  EXPECT_FALSE(Shown("Newborn"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/AYear"), 1.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+TEST_F(BabyScenes, TheChangeWithoutALiveControllerOnlySwapsTheBabies) {
+  engine.RegisterScene("Nursery", [this](engine::Scene& s) {
+    auto& newborn = engine.CreateObject("Newborn", nullptr, &s);
+    auto& older = engine.CreateObject("OneYearOld", nullptr, &s);
+    older.SetActive(false);
+    newborn.AddComponent<BabyGrows::AnimationEvent>().AYearBaby = &older;
+    return true;
+  });
+  Boot("Nursery");
+  ASSERT_FALSE(BabyGrows::GameManager::instance);
+  ASSERT_TRUE(Shown("Newborn")->SendMessage("ChangeBaby"));
+  EXPECT_TRUE(Shown("OneYearOld"));
+  EXPECT_FALSE(Shown("Newborn"));
+  engine.RunSeconds(6.0);
+  EXPECT_EQ(Active(), "Nursery");
 }
 
 }  // namespace
