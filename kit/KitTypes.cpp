@@ -11,6 +11,7 @@
 #include "kit/JigsawPuzzleController.h"
 #include "kit/LineController.h"
 #include "kit/MaterialCloner.h"
+#include "kit/MeshDeformer.h"
 #include "kit/MiniGameSelection.h"
 #include "kit/OrganizeItem.h"
 #include "kit/OutlineController.h"
@@ -65,6 +66,11 @@ void RegisterKitTypes() {
   // Lines.
   TypeRegistry::RegisterComponent<SimpleLine>("SimpleLine");
   TypeRegistry::RegisterComponent<LineController>("LineController");
+  // Mesh deformation.
+  TypeRegistry::RegisterComponent<MeshDeformer>("MeshDeformer");
+  TypeRegistry::RegisterComponent<IcosphereBehaviour>("IcosphereBehaviour");
+  TypeRegistry::RegisterComponent<SphereBehaviour>("SphereBehaviour");
+  TypeRegistry::RegisterComponent<PlayerController>("PlayerController");
 }
 
 }  // namespace kivo

@@ -14,20 +14,25 @@
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
+#include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/CommonSittingScene/GameManager.h"
+#include "levels/story/ComplimentScene/GameManager.h"
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
 #include "levels/story/FeedTheBaby/AnimationEvent.h"
 #include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
+#include "levels/story/HugTheBaby/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
+#include "levels/story/MotherInLaw/GameManager.h"
 #include "levels/story/OrderFoodScene/GameManager.h"
 #include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
+#include "levels/story/PrepareMilkScene/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
@@ -73,6 +78,11 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<TeachTheBaby::GameManager>("TeachTheBaby.GameManager");
   TypeRegistry::RegisterComponent<BabyGrows::GameManager>("BabyGrows.GameManager");
   TypeRegistry::RegisterComponent<BabyGrows::AnimationEvent>("BabyGrows.AnimationEvent");
+  TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
+  TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
+  TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");
+  TypeRegistry::RegisterComponent<HugTheBaby::GameManager>("HugTheBaby.GameManager");
+  TypeRegistry::RegisterComponent<PrepareMilkScene::GameManager>("PrepareMilkScene.GameManager");
 }
 
 }  // namespace kivo

@@ -112,6 +112,11 @@ const std::vector<ContractCase> kContract = {
     {"CrampsScene", "Canvas/TalkingBubble1", 1.5, true, false},
     {"WantIceCream", "Canvas/TalkingBubble1", 0.2, false, true},
     {"OrderFoodScene", "Canvas/TalkingBubble1", 0.2, false, true},
+    {"ChatWithDad", "Canvas/UiButton1", 0.5, false, false},
+    {"ComplimentScene", "Canvas/UiButton1", 0.5, false, false},
+    {"MotherInLaw", "Canvas/TalkingBubble", 0.0, true, false},
+    {"HugTheBaby", "Canvas/UIButtons1", 2.22, false, false},
+    {"PrepareMilkScene", "Canvas/TalkingBubble", 1.3, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
@@ -150,7 +155,7 @@ const std::vector<PlayCase> kScenes = {
     // No rewarded ad here: the bonus row's popup is closed and "no thanks" skips the bonus scene.
     {"BoyFriendOrHusband", 2, ""}, {"MomScene", 1, ""},     {"WhoDoITell", 1, ""},
     {"CrampsScene", 1, ""},        {"WantIceCream", 1, ""}, {"WantIceCream", 1, "", {{"IceCreamCounter", 1}}},
-    {"OrderFoodScene", 1, ""},
+    {"OrderFoodScene", 1, ""},     {"ChatWithDad", 1, ""},  {"ComplimentScene", 1, ""},
 };
 
 std::vector<Case> Cases() {

@@ -6,6 +6,7 @@
 #include "platform/engine/JsonFields.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/engine/WallClock.h"
 
 namespace engine {
 namespace {
@@ -78,6 +79,7 @@ void Engine::Frame() {
   _time.unscaledTime += dt;
   _time.deltaTime = dt * _time.timeScale;
   _time.time += _time.deltaTime;
+  WallClock::Advance(dt);
 
   ForEachSystem([](EngineSystem& s) { s.SampleInput(); });
   RunFixedSteps();
