@@ -334,7 +334,12 @@ TEST_P(Visitor, TheGuestRingsTheMotherWalksToTheDoorAndAnEarnedPuppyRunsAlong) {
   engine.RunSeconds(0.3);
   EXPECT_EQ(Played(kivo::eClipName::doorOpen), 1);
   EXPECT_TRUE(AnimatorAt("LivingRoom/Door")->GetBool("In"));
-  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.45, 0.05);
+  const float cameraZ = Shown("Main Camera")->transform().position().z;
+  EXPECT_TRUE(cameraZ > -3.2f && cameraZ < -1.6f) << "the camera is on its way in: " << cameraZ;
+  engine.RunSeconds(1.0);
+  EXPECT_NEAR(Shown("Main Camera")->transform().position().z, -1.6f, 0.01f) << "at the door";
+  EXPECT_NEAR(Shown("LivingRoom/Door")->transform().localEulerAngles().y, 180.0f, 0.5f) << "swung open";
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.45, 0.05);
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   if (puppy) {
     EXPECT_TRUE(AnimatorAt("Dog")->GetBool("Follow"));
@@ -625,6 +630,8 @@ TEST_F(BabyScenes, TheChangeClipSwapsTheNewbornForTheOneYearOldAndStartsTheEnd) 
   EXPECT_EQ(StateOf("Main Camera"), "PushIn");
   ASSERT_TRUE(RunUntil([&] { return StateOf("Newborn") == "Change"; }, 1.6));
   EXPECT_FALSE(Shown("OneYearOld"));
+  engine.RunSeconds(0.6);
+  EXPECT_GT(Shown("Newborn")->transform().localScale().x, 1.05f) << "the baby grows through the clip";
   ASSERT_TRUE(RunUntilShown("OneYearOld", 1.3));
   EXPECT_FALSE(Shown("Newborn"));
   EXPECT_NEAR(SecondsUntilShown("Canvas/AYear"), 1.0, 0.05);
