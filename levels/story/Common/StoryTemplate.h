@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "flow/GameSettings.h"
+#include "flow/SoundManager.h"
+#include "kit/DogBehaviour.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -40,6 +42,7 @@ void Trigger(const engine::Ref<engine::Animator>& animator, std::string_view nam
 void SetBool(const engine::Ref<engine::Animator>& animator, std::string_view name, bool value);
 
 void PlayClick();
+void PlayClip(eClipName clip);
 void PlayConfettiClip();
 bool ConfettiOff(const GameSettings* settings);
 
@@ -54,6 +57,10 @@ void ShowPaintedWall(const std::vector<engine::Ref<engine::GameObject>>& walls);
 
 // The level advance: "CurrentLevel" + `l`, then the scene of that level in the playing order.
 void LoadNextLevel(const GameSettings* settings, int l);
+
+// The puppy companion of the scene, when there is one (it hides itself while not earned): it barks and
+// its walk starts over from rest. Null without a puppy.
+DogBehaviour* CallPuppy();
 
 // One frame of the point walk. False once the walker is within reach of the target (its "Speed" set to
 // 0), so the controller clears its walk flag; true while it walks on ("Speed" 1). With `keepHeight` the
