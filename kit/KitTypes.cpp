@@ -1,6 +1,7 @@
 #include "kit/KitTypes.h"
 
 #include "kit/BabyAvatar.h"
+#include "kit/ColoringHelper.h"
 #include "kit/ForceBlendShape.h"
 #include "kit/MaterialCloner.h"
 #include "kit/OutlineController.h"
@@ -19,6 +20,8 @@ void RegisterKitTypes() {
   TypeRegistry::RegisterComponent<OutlineController>("OutlineController");
   TypeRegistry::RegisterComponent<MaterialCloner>("MaterialCloner");
   TypeRegistry::RegisterComponent<TPSShooter::UI::PointerStay>("TPSShooter.UI.PointerStay");
+  TypeRegistry::RegisterComponent<ColoringHelper>("ColoringHelper");
+  TypeRegistry::RegisterComponent<ColorTrigger>("ColorTrigger");
   RegisterPaintTypes();
 }
 
