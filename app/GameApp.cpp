@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/Autoplayer.h"
+#include "app/PaintSnapshots.h"
 #include "app/RoadPrinter.h"
 #include "ads/AdsTypes.h"
 #include "core/CoreTypes.h"
@@ -165,6 +166,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
+  if (!options.snapshots.empty()) engine.System<PaintSnapshots>().SetFolder(options.snapshots);
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;
@@ -175,6 +177,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
   }
+  // The scene playing when the run stops is left too.
+  if (auto* snapshots = engine.FindSystem<PaintSnapshots>()) snapshots->Save(engine.activeScene());
   engine.Quit();
   if (backend) {
     size_t events = 0;

@@ -71,6 +71,8 @@ class DBW_Painter {
 
   // Uploads the canvas when it changed since the last upload.
   void Apply();
+  // Stamps made since this painter was made, whether or not a pixel lay inside.
+  int64_t StampCount() const { return _stamps; }
 
   static DBW_Painter& TempInstance();
 
@@ -80,6 +82,7 @@ class DBW_Painter {
 
  private:
   static void ReportRow(DBW_RowReceiver* receiver, int32_t key, const DBW_RowList& valx);
+  int64_t _stamps = 0;
 };
 
 // A texture's pixels as they were, to put back later.
