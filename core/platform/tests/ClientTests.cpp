@@ -161,7 +161,8 @@ TEST_F(Client, ServerTimeFollowsTheClockOfTheLoginAnswer) {
         return LoginReply(seq, r);
       }));
   ASSERT_TRUE(ClientLogin());
-  EXPECT_NEAR(static_cast<double>(offset()), 5000.0, 250.0);
+  // The offset is taken after the login event is raised: wait for it rather than for the event.
+  EXPECT_TRUE(WaitFor([&] { return std::abs(offset() - 5000) < 250; })) << offset();
 }
 
 TEST_F(Client, InvalidDataAnswersDropBatchesWithoutBackOff) {
