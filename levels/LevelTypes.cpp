@@ -14,6 +14,7 @@
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
+#include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
 #include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/CommonSittingScene/GameManager.h"
@@ -24,6 +25,7 @@
 #include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
 #include "levels/story/HugTheBaby/GameManager.h"
+#include "levels/story/IamBored/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
@@ -36,6 +38,7 @@
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
+#include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
@@ -83,6 +86,9 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");
   TypeRegistry::RegisterComponent<HugTheBaby::GameManager>("HugTheBaby.GameManager");
   TypeRegistry::RegisterComponent<PrepareMilkScene::GameManager>("PrepareMilkScene.GameManager");
+  TypeRegistry::RegisterComponent<IamBored::GameManager>("IamBored.GameManager");
+  TypeRegistry::RegisterComponent<ButtonsAndGoAwayScene::GameManager>("ButtonsAndGoAwayScene.GameManager");
+  TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
 }
 
 }  // namespace kivo

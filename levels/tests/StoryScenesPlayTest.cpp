@@ -117,6 +117,9 @@ const std::vector<ContractCase> kContract = {
     {"MotherInLaw", "Canvas/TalkingBubble", 0.0, true, false},
     {"HugTheBaby", "Canvas/UIButtons1", 2.22, false, false},
     {"PrepareMilkScene", "Canvas/TalkingBubble", 1.3, false, false},
+    {"IamBored", "Canvas/TalkingBubble1", 1.5, true, false},
+    {"ButtonsAndGoAwayScene", "Canvas/TalkingBubble1", 0.0, true, false},
+    {"SortTheShelf", "Canvas/TalkingBubble1", 0.5, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),

@@ -5,6 +5,7 @@
 #include "flow/FlowScenes.h"
 #include "flow/SoundManager.h"
 #include "flow/StaticData.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
@@ -69,6 +70,14 @@ void PlayClick() {
 
 void PlayClip(eClipName clip) {
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClip(clip);
+}
+
+DogBehaviour* CallPuppy() {
+  DogBehaviour* dog = engine::FindObjectOfType<DogBehaviour>();
+  if (!dog) return nullptr;
+  PlayClip(eClipName::dogBark);
+  dog->forwardSpeed = 0.0f;
+  return dog;
 }
 
 void PlayConfettiClip() {

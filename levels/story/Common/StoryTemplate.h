@@ -6,6 +6,7 @@
 
 #include "flow/GameSettings.h"
 #include "flow/SoundManager.h"
+#include "kit/DogBehaviour.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -59,6 +60,10 @@ void ShowPaintedWall(const std::vector<engine::Ref<engine::GameObject>>& walls);
 
 // The level advance: "CurrentLevel" + `l`, then the scene of that level in the playing order.
 void LoadNextLevel(const GameSettings* settings, int l);
+
+// The puppy companion of the scene, when there is one (it hides itself while not earned): it barks and
+// its walk starts over from rest. Null without a puppy.
+DogBehaviour* CallPuppy();
 
 // One frame of the point walk. False once the walker is within reach of the target (its "Speed" set to
 // 0), so the controller clears its walk flag; true while it walks on ("Speed" 1). With `keepHeight` the
