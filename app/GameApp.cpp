@@ -1,15 +1,20 @@
 #include "app/GameApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
+#include "ads/AdsTypes.h"
 #include "app/Autoplayer.h"
 #include "app/RoadPrinter.h"
-#include "ads/AdsTypes.h"
 #include "core/CoreTypes.h"
+#include "core/FrameworkBridge.h"
 #include "core/IKivoPlatform.h"
+#include "core/KivoGameManager.h"
+#include "core/TrackingData.h"
 #include "core/platform/CorePlatformTypes.h"
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
@@ -17,19 +22,20 @@
 #include "core/platform/KivoPlatformSettings.h"
 #include "flow/FlowTypes.h"
 #include "flow/RemoteConfigManager.h"
+#include "flow/StaticData.h"
 #include "kit/KitTypes.h"
 #include "levels/LevelTypes.h"
+#include "measurement/ConsentManagementUI.h"
 #include "measurement/MeasurementTypes.h"
-#include "platform/assets/Resources.h"
-#include "platform/services/MediationSdk.h"
-#include "tools/backend/BackendServer.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Road.h"
+#include "platform/engine/WallClock.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/ColliderPicker.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -37,8 +43,11 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/MediationSdk.h"
+#include "platform/services/NativeBridge.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
+#include "tools/backend/BackendServer.h"
 #include "ui/UiModuleTypes.h"
 
 #ifndef KIVO_ASSETS_DIR
@@ -79,8 +88,8 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   auto settings = engine::Resources::Load<kivo::KivoPlatformSettings>(kivo::KivoPlatformSettings::kResourceName);
   kivo::backend::BackendSettings backend;
   if (settings) backend.apiKeys = {settings->ApiKeyAndroid(), settings->ApiKeyIOS()};
-  auto server = std::make_unique<kivo::backend::BackendServer>(
-      backend, std::filesystem::path(options.dataDir) / "backend.db");
+  auto server =
+      std::make_unique<kivo::backend::BackendServer>(backend, std::filesystem::path(options.dataDir) / "backend.db");
   std::string error;
   if (!server->Start(0, error)) {
     engine::Log::Error("[APP] The local backend did not start: " + error);
@@ -91,13 +100,61 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   return server;
 }
 
+// One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that starts
+// at the launch's wall time and moves on with the frames.
+class RunClock {
+ public:
+  RunClock(engine::Engine& engine, bool realtime) : _realtime(realtime) {
+    if (realtime) {
+      engine.SetClock(std::make_unique<engine::RealClock>());
+      engine::WallClock::UseSystemClock();
+    } else {
+      engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+      engine::WallClock::StartSimulated();
+    }
+  }
+  ~RunClock() { engine::WallClock::UseSystemClock(); }
+  RunClock(const RunClock&) = delete;
+  RunClock& operator=(const RunClock&) = delete;
+
+  // On the wall clock frames come at the app's target frame rate, as on a phone; simulated time runs
+  // as fast as the machine allows.
+  void AwaitNextFrame() {
+    if (!_realtime) return;
+    const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+    const auto now = std::chrono::steady_clock::now();
+    _next = std::max(_next + std::chrono::nanoseconds(1'000'000'000 / fps), now - std::chrono::milliseconds(100));
+    if (_next > now) std::this_thread::sleep_until(_next);
+  }
+
+ private:
+  bool _realtime;
+  std::chrono::steady_clock::time_point _next = std::chrono::steady_clock::now();
+};
+
+// Undoes what a run leaves in process-wide state when it ends, before its engine goes, so that the next
+// run in the same process (the whole-run tests) starts as cold as a new process would.
+class ProcessStateScope {
+ public:
+  ProcessStateScope() = default;
+  ~ProcessStateScope() {
+    kivo::KivoPlatform::ResetForTests();
+    kivo::KivoGameManager::ResetStatics();
+    kivo::TrackingData::ResetProcessState();
+    kivo::StaticData::ResetRunTimeValues();
+    kivo::ConsentManagementUI::ResetStatics();
+  }
+  ProcessStateScope(const ProcessStateScope&) = delete;
+  ProcessStateScope& operator=(const ProcessStateScope&) = delete;
+};
+
 }  // namespace
 
 int ListScenes(const PlayOptions& options, std::FILE* out) {
   engine::Engine engine;
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
-                                          : std::filesystem::path(options.assetsDir));
+                                           : std::filesystem::path(options.assetsDir));
   if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
@@ -114,11 +171,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   }
 
   engine::Engine engine;
-  if (options.realtime) {
-    engine.SetClock(std::make_unique<engine::RealClock>());
-  } else {
-    engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-  }
+  RunClock clock(engine, options.realtime);
+  ProcessStateScope processState;
   engine::Application::SetPersistentDataPath(options.dataDir);
   engine::Random::InitState(options.seed);
 
@@ -133,7 +187,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   engine::InstallMainCameraPicker();
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
-                                          : std::filesystem::path(options.assetsDir));
+                                           : std::filesystem::path(options.assetsDir));
   if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
@@ -151,6 +205,9 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();
   kivo::KivoPlatformService::Install();
+  // The native side of the device: the publisher's advertising-id plugin answers the login's request.
+  services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
+                                                kivo::FrameworkBridge::advertisingIdPluginClass);
   auto backend = ConnectBackend(options);
   if (auto platform = kivo::IKivoPlatform::Current()) {
     platform->KivoPlatformInitialized().Add([] { engine::Road::Note("login", "logged in to the backend"); });
@@ -174,6 +231,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     engine.Frame();
     if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
+    clock.AwaitNextFrame();
   }
   engine.Quit();
   if (backend) {

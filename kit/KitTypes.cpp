@@ -5,11 +5,21 @@
 #include "kit/DogBehaviour.h"
 #include "kit/DragAndDropController.h"
 #include "kit/FatherController.h"
+#include "kit/FindDifferencesController.h"
 #include "kit/FollowSmoothly.h"
 #include "kit/ForceBlendShape.h"
+#include "kit/JigsawPuzzleController.h"
+#include "kit/LineController.h"
 #include "kit/MaterialCloner.h"
+#include "kit/MeshDeformer.h"
+#include "kit/MiniGameSelection.h"
+#include "kit/OrganizeItem.h"
 #include "kit/OutlineController.h"
+#include "kit/PairHiddenImageController.h"
+#include "kit/PairTwoController.h"
 #include "kit/PointerStay.h"
+#include "kit/SimpleLine.h"
+#include "kit/SortingItemsController.h"
 #include "kit/TalkingBubble.h"
 #include "kit/TapObjectEvent.h"
 #include "kit/VirtualJoystick.h"
@@ -41,6 +51,26 @@ void RegisterKitTypes() {
   TypeRegistry::RegisterComponent<Character>("Character");
   TypeRegistry::RegisterComponent<ThirdScene::FatherController>("ThirdScene.FatherController");
   TypeRegistry::RegisterComponent<DogBehaviour>("DogBehaviour");
+  // Puzzles.
+  TypeRegistry::RegisterComponent<SortingItemsController>("SortingItemsController");
+  TypeRegistry::RegisterComponent<ShelfSortingController>("ShelfSortingController");
+  TypeRegistry::RegisterComponent<PairTwoController>("PairTwoController");
+  TypeRegistry::RegisterComponent<JigsawPuzzleController>("JigsawPuzzleController");
+  TypeRegistry::RegisterComponent<FindDifferencesController>("FindDifferencesController");
+  TypeRegistry::RegisterComponent<PairHiddenImageController>("PairHiddenImageController");
+  TypeRegistry::RegisterComponent<PairHiddenImageCard>("PairHiddenImageCard");
+  TypeRegistry::RegisterComponent<OrganizeItem>("OrganizeItem");
+  TypeRegistry::RegisterComponent<PinController>("PinController");
+  TypeRegistry::RegisterComponent<BinController>("BinController");
+  TypeRegistry::RegisterComponent<MiniGameSelection>("MiniGameSelection");
+  // Lines.
+  TypeRegistry::RegisterComponent<SimpleLine>("SimpleLine");
+  TypeRegistry::RegisterComponent<LineController>("LineController");
+  // Mesh deformation.
+  TypeRegistry::RegisterComponent<MeshDeformer>("MeshDeformer");
+  TypeRegistry::RegisterComponent<IcosphereBehaviour>("IcosphereBehaviour");
+  TypeRegistry::RegisterComponent<SphereBehaviour>("SphereBehaviour");
+  TypeRegistry::RegisterComponent<PlayerController>("PlayerController");
 }
 
 }  // namespace kivo

@@ -5,15 +5,22 @@
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
 #include "levels/story/BabyIsLonely/GameManager.h"
+#include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
+#include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
+#include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CommonSittingScene/GameManager.h"
 #include "levels/story/ComplimentScene/GameManager.h"
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/FeedTheBaby/AnimationEvent.h"
+#include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
 #include "levels/story/HugTheBaby/GameManager.h"
 #include "levels/story/IamBored/GameManager.h"
@@ -56,10 +63,18 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<BoyFriendOrHusband::GameManager>("BoyFriendOrHusband.GameManager");
   TypeRegistry::RegisterComponent<MomScene::GameManager>("MomScene.GameManager");
   TypeRegistry::RegisterComponent<WhoDoITell::GameManager>("WhoDoITell.GameManager");
+  TypeRegistry::RegisterComponent<BabyIsLonely2::GameManager>("BabyIsLonely2.GameManager");
+  TypeRegistry::RegisterComponent<FeedTheBaby::GameManager>("FeedTheBaby.GameManager");
+  TypeRegistry::RegisterComponent<FeedTheBaby::AnimationEvent>("FeedTheBaby.AnimationEvent");
+  TypeRegistry::RegisterComponent<ChangeDiaper::GameManager>("ChangeDiaper.GameManager");
+  TypeRegistry::RegisterComponent<CommonSittingScene::GameManager>("CommonSittingScene.GameManager");
+  RegisterSkillTypes();
   TypeRegistry::RegisterComponent<CrampsScene::GameManager>("CrampsScene.GameManager");
   TypeRegistry::RegisterComponent<WantIceCream::GameManager>("WantIceCream.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::GameManager>("OrderFoodScene.GameManager");
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
+  TypeRegistry::RegisterComponent<BirthScene::GameManager>("BirthScene.GameManager");
+  TypeRegistry::RegisterComponent<BabyName::GameManager>("BabyName.GameManager");
   TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
   TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
   TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");

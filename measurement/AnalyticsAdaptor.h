@@ -137,6 +137,45 @@ class AnalyticsAdaptor : public engine::Asset {
   };
   Delivery CurrentDelivery() const;
 
+  // Hands the event to `send` now, keeps it in `queue` or drops it, as CurrentDelivery says.
+  template <typename T, typename SendFn>
+  void SendOrQueue(T evnt, std::vector<T>& queue, SendFn&& send) {
+    switch (CurrentDelivery()) {
+      case Delivery::Send:
+        send(evnt);
+        return;
+      case Delivery::Hold:
+        queue.push_back(std::move(evnt));
+        return;
+      case Delivery::Drop:
+        return;
+    }
+  }
+
+  // ClearQueue's body: sends what waits in `queue` through `send`, in order, or drops it, or keeps it, as
+  // CurrentDelivery says. A failure stops the flush; what was already handed over leaves the queue, so
+  // nothing is sent twice.
+  template <typename T, typename SendFn>
+  void FlushQueue(std::vector<T>& queue, SendFn&& send) {
+    switch (CurrentDelivery()) {
+      case Delivery::Hold:
+        return;
+      case Delivery::Drop:
+        queue.clear();
+        return;
+      case Delivery::Send:
+        break;
+    }
+    size_t sent = 0;
+    try {
+      for (; sent < queue.size(); ++sent) send(queue[sent]);
+    } catch (...) {
+      queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(sent));
+      throw;
+    }
+    queue.clear();
+  }
+
   std::shared_ptr<SDKInitializationStep> initStep;
   bool isConsentGranted = true;
   bool isAdaptorReady = false;

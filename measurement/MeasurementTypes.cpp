@@ -6,7 +6,13 @@
 #include "measurement/ConsentInitializationStep.h"
 #include "measurement/ConsentManagementUI.h"
 #include "measurement/ConsentManager.h"
+#include "measurement/FacebookAnalyticsAdaptor.h"
+#include "measurement/FacebookSDKInitializationStep.h"
+#include "measurement/FirebaseAnalyticsAdaptor.h"
+#include "measurement/FirebaseAnalyticsInitializationStep.h"
 #include "measurement/GDPRPopupUI.h"
+#include "measurement/GameAnalyticsAdaptor.h"
+#include "measurement/GameAnalyticsSDKInitializationStep.h"
 #include "measurement/KivoPlatformAnalyticsAdaptor.h"
 #include "measurement/NewConsentPopUp.h"
 #include "platform/engine/TypeRegistry.h"
@@ -20,6 +26,12 @@ void RegisterMeasurementTypes() {
   TypeRegistry::RegisterAsset<AnalyticsSettings>("AnalyticsSettings");
   TypeRegistry::RegisterAsset<AnalyticsSettingsInstaller>("AnalyticsSettingsInstaller");
   TypeRegistry::RegisterAsset<KivoPlatformAnalyticsAdaptor>("KivoPlatformAnalyticsAdaptor");
+  TypeRegistry::RegisterAsset<FirebaseAnalyticsAdaptor>("FirebaseAnalyticsAdaptor");
+  TypeRegistry::RegisterAsset<GameAnalyticsAdaptor>("GameAnalyticsAdaptor");
+  TypeRegistry::RegisterAsset<FacebookAnalyticsAdaptor>("FacebookAnalyticsAdaptor");
+  TypeRegistry::RegisterAsset<FirebaseAnalyticsInitializationStep>("FirebaseAnalyticsInitializationStep");
+  TypeRegistry::RegisterAsset<GameAnalyticsSDKInitializationStep>("GameAnalyticsSDKInitializationStep");
+  TypeRegistry::RegisterAsset<FacebookSDKInitializationStep>("FacebookSDKInitializationStep");
   TypeRegistry::RegisterAsset<ConsentSettings>("ConsentSettings");
   TypeRegistry::RegisterAsset<ConsentSettingsInstaller>("ConsentSettingsInstaller");
   TypeRegistry::RegisterAsset<ConsentInitializationStep>("ConsentInitializationStep");

@@ -32,6 +32,8 @@ class KivoPlatform {
   static void UpdateUserConsent(bool adConsent, bool analyticsConsent);
   // Any thread: runs `callback` in a later frame on the main thread.
   static void RunFromMainThread(std::function<void()> callback);
+  // The same, `seconds` of game time later.
+  static void PostDelayed(float seconds, std::function<void()> action);
 
   // --- Records ---
   // Copies of the login record (its fields are written by the client's threads).
@@ -97,7 +99,6 @@ class KivoPlatform {
                                               const std::string& errorMsg);
   static void OnAppQuitting();
   static void EndLoginAttempt();
-  static void PostDelayed(float seconds, std::function<void()> action);
 };
 
 }  // namespace kivo

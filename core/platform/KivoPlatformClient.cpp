@@ -9,6 +9,7 @@
 
 #include "core/platform/KivoConsole.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/WallClock.h"
 
 namespace kivo {
 namespace {
@@ -411,7 +412,7 @@ void KivoPlatformClient::Close() {
 }
 
 ServerClock::time_point KivoPlatformClient::ServerTime() {
-  return ServerClock::now() - std::chrono::milliseconds(S().deltaTimeWithServerMs.load());
+  return engine::WallClock::Now() - std::chrono::milliseconds(S().deltaTimeWithServerMs.load());
 }
 
 bool KivoPlatformClient::LoggedIn() {
@@ -541,7 +542,7 @@ void KivoPlatformClient::OnLoginRequestCompleted(RequestStatus status) {
   // An answer without a server time leaves the clock offset as it was (it would put the clock at 1970).
   if (response && response->__isset.serverTime) {
     auto server = KivoPlatformUtils::FromMilliseconds(response->serverTime);
-    int64_t delta = KivoPlatformUtils::ToUnixTimeMilliseconds(ServerClock::now()) - response->serverTime;
+    int64_t delta = KivoPlatformUtils::ToUnixTimeMilliseconds(engine::WallClock::Now()) - response->serverTime;
     s.deltaTimeWithServerMs = delta;
     KivoConsole::WriteLine("Server Time: " + LongDateTime(server));
     KivoConsole::WriteLine("Delta Time: " + Span(delta));

@@ -19,11 +19,21 @@ void PrintTo(const Scene& s, std::ostream* os) {
 }
 
 const std::vector<Scene> kScenes = {
-    {"ColorWithBabyScene", "Canvas/TalkingBubbles1"}, {"DrawWithBaby", "Canvas/TalkingBubbles1"},
-    {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},  {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
-    {"BabyFirstWord", "Canvas/Instructions"},         {"FindDifference", "Canvas/TalkingBubbles1"},
-    {"BabyWantsToys", "Canvas/TalkingBubbles1"},      {"BabyIsLonely", "Canvas/TalkingBubbles1"},
+    {"ColorWithBabyScene", "Canvas/TalkingBubbles1"},
+    {"DrawWithBaby", "Canvas/TalkingBubbles1"},
+    {"BabyDrewOnTheWall", "Canvas/TalkingBubbles1"},
+    {"PlayPuzzleWithBaby", "Canvas/TalkingBubbles1"},
+    {"BabyFirstWord", "Canvas/Instructions"},
+    {"FindDifference", "Canvas/TalkingBubbles1"},
+    {"BabyWantsToys", "Canvas/TalkingBubbles1"},
+    {"BabyIsLonely", "Canvas/TalkingBubbles1"},
     {"BabyLooksSad", "Canvas/TalkingBubbles1"},
+    {"BabyIsLonely2", "Canvas/TalkingBubble1"},
+    {"FeedTheBaby", "Canvas/TalkingBubble1"},
+    {"ChangeDiaper", "Canvas/UIButton1"},
+    {"CommonSittingScene", "Canvas/TalkingBubble1"},
+    {"BirthScene", "Canvas/TalkingBubble1"},
+    {"BabyName", "Canvas/TalkingBubble1"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {
@@ -82,15 +92,36 @@ void PrintTo(const Answer& a, std::ostream* os) {
 }
 
 const std::vector<Answer> kAnswers = {
-    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1}, {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},       {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},  {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1}, {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
-    {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},     {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},      {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
-    {"BabyLooksSad", {"Canvas/UIButtons1/Answer1"}, 1},       {"BabyLooksSad", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"ColorWithBabyScene", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"DrawWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"DrawWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyDrewOnTheWall", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"PlayPuzzleWithBaby", {"Canvas/UIButtons1/Answer2"}, 2},
+    {"BabyFirstWord", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyFirstWord", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"FindDifference", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"FindDifference", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyWantsToys", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyWantsToys", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyIsLonely", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyIsLonely", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyLooksSad", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyLooksSad", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"BabyIsLonely2", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"BabyIsLonely2", {"Canvas/UIButtons1/Answer2"}, 1},
+    {"FeedTheBaby", {"Canvas/UIButton1/Answer1"}, 1},
+    {"FeedTheBaby", {"Canvas/UIButton1/Answer2"}, 1},
+    {"ChangeDiaper", {"Canvas/UIButton1/Answer1"}, 0, "Canvas/WeeklyPage"},
+    {"ChangeDiaper", {"Canvas/UIButton1/Answer2"}, 0, "Canvas/WeeklyPage"},
+    {"CommonSittingScene", {"Canvas/UIButtons1/Answer1"}, 1},
+    {"CommonSittingScene", {"Canvas/UIButtons1/Answer2", "Canvas/UIButtons2/Answer1"}, 1},
+    {"CommonSittingScene", {"Canvas/UIButtons1/Answer2", "Canvas/UIButtons2/Answer2"}, 1},
+    {"BirthScene", {"Canvas/UIButton1/Answer1"}, 0, "Canvas/WeekCompletedPage"},
+    {"BirthScene", {"Canvas/UIButton1/Answer2"}, 0, "Canvas/WeekCompletedPage"},
+    {"BabyName", {"Canvas/UIButton1/Answer2"}, 1},
 };
 
 class BabySceneAnswer : public StoryTest, public ::testing::WithParamInterface<Answer> {};
@@ -118,8 +149,9 @@ TEST_P(BabySceneAnswer, LeadsToItsAdvance) {
 
 INSTANTIATE_TEST_SUITE_P(BabyScenes, BabySceneAnswer, ::testing::ValuesIn(kAnswers),
                          [](const ::testing::TestParamInfo<Answer>& p) {
-                           std::string last = p.param.taps.back();
-                           std::string name = p.param.scene + "_" + last.substr(last.rfind('/') + 1);
+                           std::string name = p.param.scene;
+                           for (char c : p.param.taps.back().substr(p.param.taps.back().find('/')))
+                             name += c == '/' ? '_' : c;
                            return name;
                          });
 

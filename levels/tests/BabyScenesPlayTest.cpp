@@ -55,6 +55,8 @@ std::vector<Case> Cases() {
       {"ColorWithBabyScene", 1, 1, false}, {"DrawWithBaby", 1, 1, false}, {"BabyDrewOnTheWall", 1, 1, true},
       {"PlayPuzzleWithBaby", 1, 0, false}, {"BabyFirstWord", 1, 0, true}, {"FindDifference", 1, 1, false},
       {"BabyWantsToys", 1, 1, false},      {"BabyIsLonely", 1, 1, true},  {"BabyLooksSad", 1, 1, true},
+      {"BabyIsLonely2", 1, 1, true},       {"FeedTheBaby", 1, 1, true},   {"ChangeDiaper", 1, 2, true},
+      {"CommonSittingScene", 1, 2, true},  {"BirthScene", 1, 3, true},    {"BabyName", 1, 2, true},
   };
   std::vector<Case> out;
   for (Case c : plays) {

@@ -1,7 +1,12 @@
 #include <string>
 #include <vector>
 
+#include "levels/story/BabyIsLonely2/GameManager.h"
+#include "levels/story/BabyName/GameManager.h"
+#include "levels/story/BirthScene/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CommonSittingScene/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
 
@@ -39,11 +44,13 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
   Enter(GetParam());
   EXPECT_FALSE(Shown("Room/Walls/WallPink"));
   EXPECT_TRUE(log.Contains("wall colour 9 is not one of its 4 walls"));
-  EXPECT_TRUE(RunUntilShown("Canvas/UIButtons1")) << "the scene plays on";
+  EXPECT_TRUE(RunUntil([&] { return Shown("Canvas/UIButtons1") || Shown("Canvas/UIButton1"); }))
+      << "the scene plays on";
 }
 
 const std::vector<std::string> kWallScenes = {
-    "DrawWithBaby", "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord", "BabyWantsToys", "BabyLooksSad",
+    "DrawWithBaby",  "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord",
+    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",       "BabyName",
 };
 INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::ValuesIn(kWallScenes));
 
@@ -295,6 +302,285 @@ TEST_F(BabyScenes, TheWalkWithTheSadBabyClapsOnTheWayAndMovesOnWithoutWaitingFor
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   EXPECT_FALSE(Shown("FinishEffect"));
   ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+// --- A visitor for the lonely baby ---
+
+class Visitor : public BabyScenes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Visitor, TheGuestRingsTheMotherWalksToTheDoorAndAnEarnedPuppyRunsAlong) {
+  const bool puppy = GetParam();
+  StaticData::SetIsPuppyRewarded(puppy ? "true" : "false", 1);
+  AddSoundPlayer();
+  Enter("BabyIsLonely2");
+  engine.Frame();
+  EXPECT_EQ(Shown("Dog") != nullptr, puppy);
+  Answer("Canvas/UIButtons1/Answer1");
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(Played(kivo::eClipName::doorBell), 1);
+  engine.RunSeconds(1.3);
+  EXPECT_TRUE(AnimatorAt("Main Camera")->GetBool("In"));
+  EXPECT_FLOAT_EQ(AnimatorAt("Mother")->GetFloat("Speed"), 1.0f);
+  engine.RunSeconds(0.3);
+  EXPECT_EQ(Played(kivo::eClipName::dogBark), puppy ? 1 : 0);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Mother") == "OpenDoor"; }, 5.0));
+  EXPECT_LE(engine::math::Distance(Shown("Mother")->transform().position(),
+                                   Shown("LivingRoom/WalkPoint")->transform().position()),
+            0.2f);
+  engine.RunSeconds(0.3);
+  EXPECT_EQ(Played(kivo::eClipName::doorOpen), 1);
+  EXPECT_TRUE(AnimatorAt("LivingRoom/Door")->GetBool("In"));
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.45, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  if (puppy) {
+    EXPECT_TRUE(AnimatorAt("Dog")->GetBool("Follow"));
+    EXPECT_LE(engine::math::Distance(Shown("Dog")->transform().position(),
+                                     Shown("LivingRoom/DogWalkPoint")->transform().position()),
+              0.2f);
+  }
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
+}
+
+INSTANTIATE_TEST_SUITE_P(BabyScenes, Visitor, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "WithPuppy" : "NoPuppy"; });
+
+TEST_F(BabyScenes, EveryAnswerButTheGuestGivesTheBabyAToy) {
+  settings->disableConfitee = true;
+  Enter("BabyIsLonely2");
+  ASSERT_TRUE(RunUntilShown("Canvas/UIButtons1"));
+  BabyIsLonely2::GameManager::instance->ButtonUIButtons1(3);
+  EXPECT_FALSE(Shown("Canvas/UIButtons1"));
+  EXPECT_NEAR(SecondsUntilShown("ToyForKid"), 0.25, 0.05);
+  EXPECT_EQ(StateOf("Baby"), "Claps");
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 3.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
+}
+
+// --- Feeding the baby ---
+
+TEST_F(BabyScenes, TheMotherWalksToTheCribAndHerFeedingClipLiftsTheBabyIntoHerArms) {
+  Enter("FeedTheBaby");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Nursery/Crib/Baby"), "Start");
+  EXPECT_TRUE(Shown("Canvas/TalkingBubble1"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.2, 0.05);
+  Tap("Canvas/UIButton1/Answer1");
+  engine::Animator* mother = AnimatorAt("Mother");
+  EXPECT_TRUE(RunUntil([&] { return mother->GetFloat("Speed") == 1.0f; }, 0.1));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Mother") == "Feed"; }, 5.0));
+  EXPECT_FLOAT_EQ(mother->GetFloat("Speed"), 0.0f);
+  EXPECT_LE(engine::math::Distance(mother->transform().position(), Shown("Nursery/WalkPoint")->transform().position()),
+            0.2f);
+  EXPECT_TRUE(Shown("Nursery/Crib/Baby"));
+  EXPECT_NEAR(SecondsUntilShown("Mother/BabyInArms"), 0.8, 0.05);
+  EXPECT_FALSE(Shown("Nursery/Crib/Baby"));
+  EXPECT_FALSE(Shown("Nursery/Crib/Blanket"));
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.7, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+}
+
+TEST_F(BabyScenes, TalkingToThePartnerTurnsTheMotherTowardHimUprightAndEndsWithoutConfettiWhenOff) {
+  settings->disableConfitee = true;
+  Enter("FeedTheBaby");
+  Answer("Canvas/UIButton1/Answer2");
+  engine::Transform& mother = Shown("Mother")->transform();
+  const engine::Vec3 partner = Shown("Partner")->transform().position();
+  const engine::Vec3 side{partner.x - mother.position().x, 0.0f, 0.0f};
+  const float before = engine::math::Angle(mother.forward(), side);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Mother") == "Talking"; }, 0.2));
+  EXPECT_LT(engine::math::Angle(mother.forward(), side), before);
+  engine.RunSeconds(1.0);
+  EXPECT_NEAR(engine::math::Angle(mother.forward(), side), 0.0f, 1.0f) << "she faces along his x only";
+  EXPECT_NEAR(mother.forward().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect"));
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+}
+
+// --- Changing the diaper ---
+
+TEST_F(BabyScenes, TheMotherChangesItAtOnceAndTheSceneMovesOnWhileSheIsStillWalking) {
+  Enter("ChangeDiaper");
+  ChangeDiaper::GameManager::instance->isWeekEnd = false;
+  engine.Frame();
+  EXPECT_EQ(StateOf("Mother"), "Reaction");
+  EXPECT_EQ(StateOf("Room/ChangingTable/Baby"), "Start");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.2, 0.05);
+  script->TapOn("Canvas/UIButton1/Answer1");
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/UIButton1"); }, 1.0));
+  EXPECT_FALSE(Shown("Canvas/ContinueButton"));
+  engine.Frame();
+  EXPECT_TRUE(Shown("FinishEffect")) << "the frame after the choice";
+  EXPECT_TRUE(Shown("Canvas/ContinueButton"));
+  engine.RunSeconds(0.9);
+  EXPECT_EQ(Active(), "ChangeDiaper");
+  EXPECT_FLOAT_EQ(AnimatorAt("Mother")->GetFloat("Speed"), 1.0f) << "still walking";
+  ASSERT_TRUE(RunUntilScene("After", 0.15));
+}
+
+TEST_F(BabyScenes, TheFathersTurnTakesHisWalkAndTenSecondsAndEndsOnTheWeeklyPage) {
+  Enter("ChangeDiaper");
+  Answer("Canvas/UIButton1/Answer2");
+  engine::Animator* father = AnimatorAt("Father");
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(StateOf("Main Camera"), "FocusMale");
+  EXPECT_FLOAT_EQ(father->GetFloat("Speed"), 1.0f);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Start"; }, 5.0));
+  EXPECT_LE(
+      engine::math::Distance(father->transform().position(), Shown("Room/DadWalkEndPoint")->transform().position()),
+      0.2f);
+  EXPECT_FALSE(Shown("Mother") == nullptr);
+  EXPECT_NEAR(SecondsUntilShown("Room/ChangingTable/Effect1"), 7.0, 0.05);
+  EXPECT_FALSE(Shown("Room/ChangingTable/PoopEffect"));
+  EXPECT_EQ(StateOf("Main Camera"), "FocusEnd");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 3.0, 0.05);
+  EXPECT_FALSE(Shown("Canvas/ContinueButton"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
+  EXPECT_TRUE(Shown("Canvas/WeeklyPage")) << "together with the continue button";
+
+  // The page pays the week and moves on; the controller does not.
+  StaticData::SetCoins(0);
+  ASSERT_TRUE(RunUntilShown("Canvas/WeeklyPage/NoThanks", 4.0));
+  EXPECT_EQ(Active(), "ChangeDiaper");
+  EXPECT_EQ(StaticData::GetLevel(), 2);
+  Tap("Canvas/WeeklyPage/NoThanks");
+  EXPECT_EQ(StaticData::GetCoins(), 250);
+  ASSERT_TRUE(RunUntilScene("After", 0.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- The seated scene's switches ---
+
+TEST_F(BabyScenes, SeatedWithoutStandingUpTheFirstAnswerCelebratesAtOnce) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer1");
+  EXPECT_NE(StateOf("Mother"), "Happy");
+  EXPECT_NE(StateOf("Main Camera"), "Happy");
+  EXPECT_TRUE(Shown("FinishEffect"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+TEST_F(BabyScenes, SeatedWithoutTheBellysMovementTheBubbleFollowsTheSmile) {
+  Enter("CommonSittingScene");
+  CommonSittingScene::GameManager::instance->showBellyAnim = false;
+  engine.Frame();
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.5, 0.05);
+  EXPECT_EQ(StateOf("Mother/Belly"), "Still");
+  EXPECT_NE(StateOf("Mother"), "Surprise");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons1"), 1.5, 0.05);
+}
+
+TEST_F(BabyScenes, SeatedTheSecondQuestionStandsUpOnEitherAnswer) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "LieBack");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble2"), 2.5, 0.06);
+  EXPECT_EQ(StateOf("Mother/Face"), "Sad");
+  Answer("Canvas/UIButtons2/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_EQ(StateOf("Main Camera"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+// --- The birth ---
+
+TEST_F(BabyScenes, TheBirthEndsThePregnancyOnTheWeekPageAndItsProgressPage) {
+  PlayerPrefs::SetInt("WeekNo", 39);
+  Enter("BirthScene");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Doctor"), "Talking");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.25, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.25, 0.05);
+  EXPECT_FALSE(Shown("Doctor/Newborn"));
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_EQ(StateOf("Doctor"), "Birth");
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomIn");
+  engine.RunSeconds(2.6);
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomOut") << "the second focus goes back";
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.7, 0.05);
+  EXPECT_EQ(StateOf("Father"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
+  EXPECT_TRUE(Shown("Canvas/WeekCompletedPage")) << "together with the continue button";
+
+  ASSERT_TRUE(RunUntilShown("Canvas/WeekCompletedPage/NoThanks", 4.0));
+  EXPECT_EQ(StaticData::GetLevel(), 2) << "the controller does not advance";
+  Tap("Canvas/WeekCompletedPage/NoThanks");
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  Tap("Canvas/ProgressPage/ContinueButton");
+  EXPECT_EQ(PlayerPrefs::GetInt("WeekNo", 0), 40);
+  EXPECT_EQ(PlayerPrefs::GetInt("IsBabyBorn", 0), 1);
+  ASSERT_TRUE(RunUntilScene("After", 0.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, AScaredMotherIsReassuredAndWithoutTheWeekEndTheSceneAdvancesItself) {
+  settings->disableConfitee = true;
+  Enter("BirthScene");
+  BirthScene::GameManager::instance->weekEnd = false;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_TRUE(Shown("Canvas/TalkingBubble2"));
+  EXPECT_NEAR(SecondsUntilShown("Doctor/Newborn"), 2.0, 0.05);
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/TalkingBubble2"); }, 0.4));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Happy"; }, 2.9));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 0.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- Naming the baby ---
+
+TEST_F(BabyScenes, TheNamePageWaitsForANameThenTheParentsCheerAndTheSceneFadesOut) {
+  AddSoundPlayer();
+  Enter("BabyName");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Father"), "Talking");
+  EXPECT_EQ(StateOf("Baby"), "Play");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.2, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 2.0, 0.05);
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_TRUE(Shown("Canvas/NamePage"));
+
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_EQ(Played(kivo::eClipName::buttons), 2) << "the click alone";
+  engine.RunSeconds(3.0);
+  EXPECT_TRUE(Shown("Canvas/NamePage")) << "no name yet";
+
+  script->TapOn("Canvas/NamePage/NameField").Type("Mia");
+  engine.RunFrames(4);
+  EXPECT_EQ(Shown("Canvas/NamePage/NameField")->GetComponent<engine::InputField>()->text(), "Mia");
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Suprise"; }, 0.25));
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/FadeWhite"), 1.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeeklyPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, LeavingTheNameForLaterSkipsTheCheerAndCanEndOnTheWeeklyPage) {
+  settings->disableConfitee = true;
+  Enter("BabyName");
+  BabyName::GameManager::instance->showWeeklyPage = true;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/WeeklyPage"), 0.5, 0.05);
+  EXPECT_NE(StateOf("Father"), "Suprise");
+  EXPECT_FALSE(Shown("Canvas/FadeWhite"));
+  engine.RunSeconds(2.0);
+  EXPECT_EQ(Active(), "BabyName") << "the weekly page moves on";
+  EXPECT_EQ(StaticData::GetLevel(), 2);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "platform/engine/JsonFields.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/engine/WallClock.h"
 
 namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+uint64_t g_hierarchyRevision = 1;
 constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
@@ -45,8 +47,18 @@ Engine::~Engine() {
   g_current = _previous;
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+Engine& Engine::Current() {
+  return *g_current;
+}
+uint64_t Engine::hierarchyRevision() {
+  return g_hierarchyRevision;
+}
+void Engine::HierarchyChanged() {
+  ++g_hierarchyRevision;
+}
+bool Engine::HasCurrent() {
+  return g_current != nullptr;
+}
 
 void Engine::ReportThrow(const Component& c, const char* hook, const char* what) {
   Log::Error(std::string("[ENGINE] ") + hook + " of '" + c.name() + "' threw: " + what);
@@ -54,7 +66,9 @@ void Engine::ReportThrow(const Component& c, const char* hook, const char* what)
 
 // --- Frames ------------------------------------------------------------------------------------
 
-void Engine::SetClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
+void Engine::SetClock(std::unique_ptr<Clock> clock) {
+  _clock = std::move(clock);
+}
 
 void Engine::Frame() {
   if (_quit) return;
@@ -65,6 +79,7 @@ void Engine::Frame() {
   _time.unscaledTime += dt;
   _time.deltaTime = dt * _time.timeScale;
   _time.time += _time.deltaTime;
+  WallClock::Advance(dt);
 
   ForEachSystem([](EngineSystem& s) { s.SampleInput(); });
   RunFixedSteps();
@@ -365,6 +380,7 @@ GameObject& Engine::CreateObject(std::string_view name, GameObject* parent, Scen
   auto owned = std::make_unique<GameObject>(name);
   GameObject& o = *owned;
   _objects.emplace(&o, std::move(owned));
+  HierarchyChanged();
   Scene* target = parent ? parent->scene() : (scene ? scene : _active.get());
   o.SetScene(target);
   Attach(o.transform());
@@ -417,6 +433,7 @@ void Engine::DestroyComponent(Component& c) {
 
 void Engine::Destroy(GameObject& object) {
   if (!object.IsAlive() || _objects.find(&object) == _objects.end()) return;
+  HierarchyChanged();
   auto children = object.children();
   for (auto* child : children) Destroy(*child);
   // Hooks of every component first, then the transform goes with the object.
@@ -505,6 +522,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   if (root->scene()) std::erase(root->scene()->roots(), root);
   root->SetScene(_kept.get());
   _kept->roots().push_back(root);
+  HierarchyChanged();
 }
 
 // --- Instantiate --------------------------------------------------------------------------------
@@ -516,7 +534,7 @@ namespace {
 class CopyReferences final : public ReferenceWriter, public ReferenceResolver {
  public:
   std::unordered_map<const Object*, size_t> localIndex;  // original object or component -> slot
-  std::vector<Object*> copies;                            // slot -> copy
+  std::vector<Object*> copies;                           // slot -> copy
   std::vector<Object*> external;
   std::vector<std::shared_ptr<Asset>> assets;
 
@@ -574,6 +592,7 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
       auto owned = std::make_unique<GameObject>(o->name());
       made = owned.get();
       _objects.emplace(made, std::move(owned));
+      HierarchyChanged();
       made->SetActiveSilently(false);
       made->SetScene(parent ? parent->scene() : _active.get());
       Attach(made->transform());
@@ -649,7 +668,9 @@ void Engine::RegisterScene(std::string_view name, SceneBuilder builder) {
   _registry.emplace_back(std::string(name), std::move(builder));
 }
 
-bool Engine::HasScene(std::string_view name) const { return BuildIndexOf(name) >= 0; }
+bool Engine::HasScene(std::string_view name) const {
+  return BuildIndexOf(name) >= 0;
+}
 
 int Engine::BuildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < _registry.size(); ++i)
@@ -674,7 +695,9 @@ bool Engine::RequestLoad(std::string_view name) {
   return true;
 }
 
-void Engine::UnfreezeAfterFailedLoad() { _active->Unfreeze(); }
+void Engine::UnfreezeAfterFailedLoad() {
+  _active->Unfreeze();
+}
 
 void Engine::UnloadScene(Scene& scene) {
   ForEachSystem([&scene](EngineSystem& s) { s.SceneUnloading(scene); });
@@ -706,6 +729,7 @@ bool Engine::BuildScene(const std::string& name) {
   }
   UnloadScene(*_active);
   _active = std::move(next);
+  HierarchyChanged();
   _active->SetBuilding(false);
   _active->SetLoaded(true);
   _sceneLoadTime = _time.time;
@@ -804,16 +828,28 @@ void Engine::Quit() {
 GameObject* Instantiate(const GameObject& original, GameObject* parent) {
   return Engine::Current().Instantiate(original, parent);
 }
-void Destroy(Object* object, float delay) { Engine::Current().Destroy(object, delay); }
-void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+void Destroy(Object* object, float delay) {
+  Engine::Current().Destroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+  Engine::Current().DestroyImmediate(object);
+}
 
 void SceneManager::RegisterScene(std::string_view name, SceneBuilder builder) {
   Engine::Current().RegisterScene(name, std::move(builder));
 }
-bool SceneManager::HasScene(std::string_view name) { return Engine::Current().HasScene(name); }
-std::vector<std::string> SceneManager::SceneNames() { return Engine::Current().SceneNames(); }
-int SceneManager::BuildIndexOf(std::string_view name) { return Engine::Current().BuildIndexOf(name); }
-bool SceneManager::LoadScene(std::string_view name) { return Engine::Current().RequestLoad(name); }
+bool SceneManager::HasScene(std::string_view name) {
+  return Engine::Current().HasScene(name);
+}
+std::vector<std::string> SceneManager::SceneNames() {
+  return Engine::Current().SceneNames();
+}
+int SceneManager::BuildIndexOf(std::string_view name) {
+  return Engine::Current().BuildIndexOf(name);
+}
+bool SceneManager::LoadScene(std::string_view name) {
+  return Engine::Current().RequestLoad(name);
+}
 bool SceneManager::LoadScene(int buildIndex) {
   auto names = SceneNames();
   if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= names.size()) {
@@ -822,13 +858,25 @@ bool SceneManager::LoadScene(int buildIndex) {
   }
   return LoadScene(names[static_cast<size_t>(buildIndex)]);
 }
-Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
-void SceneManager::DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
-Multicast<const std::string&>& SceneManager::sceneLoaded() { return Engine::Current().sceneLoaded(); }
+Scene& SceneManager::GetActiveScene() {
+  return Engine::Current().activeScene();
+}
+void SceneManager::DontDestroyOnLoad(GameObject& object) {
+  Engine::Current().DontDestroyOnLoad(object);
+}
+Multicast<const std::string&>& SceneManager::sceneLoaded() {
+  return Engine::Current().sceneLoaded();
+}
 
-ApplicationState& Application::State() { return Engine::Current().application(); }
-RuntimePlatform Application::platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
+ApplicationState& Application::State() {
+  return Engine::Current().application();
+}
+RuntimePlatform Application::platform() {
+  return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform p) {
+  State().platform = p;
+}
 bool Application::isEditor() {
   auto p = platform();
   return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor;
@@ -836,19 +884,47 @@ bool Application::isEditor() {
 bool Application::isMobilePlatform() {
   return platform() == RuntimePlatform::Android || platform() == RuntimePlatform::IPhonePlayer;
 }
-NetworkReachability Application::internetReachability() { return State().reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { State().reachability = r; }
-const std::string& Application::persistentDataPath() { return State().persistentDataPath; }
-void Application::SetPersistentDataPath(std::string_view path) { State().persistentDataPath = path; }
-const std::string& Application::version() { return State().version; }
-const std::string& Application::identifier() { return State().identifier; }
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-bool Application::isFocused() { return State().isFocused; }
-void Application::Quit() { State().quitRequested = true; }
-bool Application::quitRequested() { return State().quitRequested; }
-void Application::OpenURL(std::string_view url) { Engine::Current().urlOpened().Raise(std::string(url)); }
-Multicast<>& Application::quitting() { return Engine::Current().quitting(); }
-Multicast<const std::string&>& Application::urlOpened() { return Engine::Current().urlOpened(); }
+NetworkReachability Application::internetReachability() {
+  return State().reachability;
+}
+void Application::SetInternetReachability(NetworkReachability r) {
+  State().reachability = r;
+}
+const std::string& Application::persistentDataPath() {
+  return State().persistentDataPath;
+}
+void Application::SetPersistentDataPath(std::string_view path) {
+  State().persistentDataPath = path;
+}
+const std::string& Application::version() {
+  return State().version;
+}
+const std::string& Application::identifier() {
+  return State().identifier;
+}
+int Application::targetFrameRate() {
+  return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+  State().targetFrameRate = fps;
+}
+bool Application::isFocused() {
+  return State().isFocused;
+}
+void Application::Quit() {
+  State().quitRequested = true;
+}
+bool Application::quitRequested() {
+  return State().quitRequested;
+}
+void Application::OpenURL(std::string_view url) {
+  Engine::Current().urlOpened().Raise(std::string(url));
+}
+Multicast<>& Application::quitting() {
+  return Engine::Current().quitting();
+}
+Multicast<const std::string&>& Application::urlOpened() {
+  return Engine::Current().urlOpened();
+}
 
 }  // namespace engine

@@ -86,6 +86,10 @@ class Engine {
   void DontDestroyOnLoad(GameObject& object);
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
+  // Counts every change to which objects exist and where they sit (create, destroy, rename, move, scene
+  // swap), across engines, so that lookups by name can be cached until it moves.
+  static uint64_t hierarchyRevision();
+  static void HierarchyChanged();
 
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
@@ -137,8 +141,8 @@ class Engine {
   void CancelInvokes(const Component& owner, std::string_view method = {});
   bool IsInvoking(const Component& owner, std::string_view method = {}) const;
   void Attach(Component& component);  // registers a component that joined a live scene object
-  void Wake(GameObject& root);         // Awake then OnEnable over a subtree that became active
-  void Sleep(GameObject& root);        // OnDisable over a subtree that became inactive
+  void Wake(GameObject& root);        // Awake then OnEnable over a subtree that became active
+  void Sleep(GameObject& root);       // OnDisable over a subtree that became inactive
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   bool Dispatchable(const Component& c) const;

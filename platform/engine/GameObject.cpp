@@ -8,7 +8,9 @@
 
 namespace engine {
 
-GameObject* AsGameObject(Object* target) { return dynamic_cast<GameObject*>(target); }
+GameObject* AsGameObject(Object* target) {
+  return dynamic_cast<GameObject*>(target);
+}
 
 Component* FindComponentOn(GameObject* object, bool (*matches)(Component*)) {
   for (const auto& c : object->components())
@@ -26,6 +28,11 @@ GameObject::GameObject(std::string_view name) {
 
 GameObject::~GameObject() {
   for (auto& c : _components) c->Invalidate();
+}
+
+void GameObject::SetName(std::string_view name) {
+  Object::SetName(name);
+  Engine::HierarchyChanged();
 }
 
 GameObject& GameObject::Create(std::string_view name, GameObject* parent) {
@@ -102,8 +109,8 @@ Transform& GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
 }
 
 void GameObject::RemoveComponent(Component* component) {
-  auto it = std::find_if(_components.begin(), _components.end(),
-                         [component](const auto& c) { return c.get() == component; });
+  auto it =
+      std::find_if(_components.begin(), _components.end(), [component](const auto& c) { return c.get() == component; });
   if (it != _components.end()) _components.erase(it);
 }
 
@@ -165,6 +172,7 @@ void GameObject::SetParentObject(GameObject* parent, int siblingIndex) {
     std::erase(_scene->roots(), this);
   }
   _parent = parent;
+  Engine::HierarchyChanged();
   if (parent) {
     auto& list = parent->_children;
     if (siblingIndex < 0 || static_cast<size_t>(siblingIndex) >= list.size()) {
@@ -183,6 +191,7 @@ void GameObject::MoveChild(GameObject* child, int index) {
   auto it = std::find(_children.begin(), _children.end(), child);
   if (it == _children.end()) return;
   _children.erase(it);
+  Engine::HierarchyChanged();
   index = std::clamp(index, 0, static_cast<int>(_children.size()));
   _children.insert(_children.begin() + index, child);
 }

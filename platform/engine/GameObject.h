@@ -23,6 +23,7 @@ class GameObject final : public Object {
 
   // Creates an object in the active scene (or under `parent`). Its components wake at once when active.
   static GameObject& Create(std::string_view name = "GameObject", GameObject* parent = nullptr);
+  void SetName(std::string_view name) override;
 
   const std::string& tag() const { return _tag; }
   void SetTag(std::string_view tag) { _tag = tag; }

@@ -249,6 +249,25 @@ void Mesh::RecalculateTangents() {
   Touch();
 }
 
+std::optional<Vec3> Mesh::PointAtUv(const Vec2& uv) const {
+  if (!HasUv()) return std::nullopt;
+  for (const auto& s : _d.subMeshes) {
+    for (size_t t = 0; t + 2 < s.triangles.size(); t += 3) {
+      auto a = static_cast<size_t>(s.triangles[t]), b = static_cast<size_t>(s.triangles[t + 1]),
+           c = static_cast<size_t>(s.triangles[t + 2]);
+      Vec2 e1 = _d.uv[b] - _d.uv[a], e2 = _d.uv[c] - _d.uv[a], ep = uv - _d.uv[a];
+      float det = e1.x * e2.y - e2.x * e1.y;
+      if (std::fabs(det) < 1e-12f) continue;
+      float wb = (ep.x * e2.y - e2.x * ep.y) / det;
+      float wc = (e1.x * ep.y - ep.x * e1.y) / det;
+      constexpr float kEdge = -1e-5f;
+      if (wb < kEdge || wc < kEdge || wb + wc > 1.0f - kEdge) continue;
+      return _d.vertices[a] * (1.0f - wb - wc) + _d.vertices[b] * wb + _d.vertices[c] * wc;
+    }
+  }
+  return std::nullopt;
+}
+
 void Mesh::Clear() {
   _d = Data();
   Touch();

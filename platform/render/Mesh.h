@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,9 @@ class Mesh final : public Asset {
   void RecalculateNormals();
   // From the first UV set; (1, 0, 0, 1) where a vertex has no usable UV gradient.
   void RecalculateTangents();
+  // The point on the mesh at texture coordinates `uv` of the first UV set (the first triangle that covers
+  // them); none without a first UV set or where no triangle covers them.
+  std::optional<Vec3> PointAtUv(const Vec2& uv) const;
   // Drops every vertex, triangle and blend shape; the name stays.
   void Clear();
 

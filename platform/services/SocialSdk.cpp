@@ -12,10 +12,16 @@ void SocialSdkSettings::Bind(engine::Fields& f) {
   f("clientToken", values.clientToken);
 }
 
-std::string FormatParameters(const SocialSdk::Parameters& parameters) {
-  std::string out;
-  for (const auto& [key, value] : parameters) out += (out.empty() ? "" : ",") + key + "=" + value;
-  return out;
+std::string AppEventRecord(const SocialSdk::AppEvent& event) {
+  std::string out = "LogAppEvent(" + event.name;
+  if (event.valueToSum) out += ", valueToSum=" + NumberText(*event.valueToSum);
+  if (event.parameters) {
+    out += ", {";
+    for (size_t i = 0; i < event.parameters->size(); ++i)
+      out += (i ? "," : "") + (*event.parameters)[i].first + "=" + (*event.parameters)[i].second;
+    out += "}";
+  }
+  return out + ")";
 }
 
 std::shared_ptr<SocialSdk> SocialSdk::Current() {
@@ -83,17 +89,16 @@ void SocialSdk::ActivateApp() {
 
 void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum,
                             std::optional<Parameters> parameters) {
-  std::string call = "LogAppEvent(" + name;
-  if (valueToSum) call += ", valueToSum=" + NumberText(*valueToSum);
-  if (parameters) call += ", {" + FormatParameters(*parameters) + "}";
+  AppEvent event{name, valueToSum, std::move(parameters)};
+  std::string record = AppEventRecord(event);
   std::lock_guard lock(_mutex);
   // Before the SDK has started the event goes nowhere, as the real one refuses it.
   if (_state != State::Started) {
-    _calls.Add(call + ") refused: not initialized");
+    _calls.Add(record + " refused: not initialized");
     return;
   }
-  _calls.Add(call + ")");
-  _received.push_back({name, valueToSum, std::move(parameters)});
+  _calls.Add(std::move(record));
+  _received.push_back(std::move(event));
 }
 
 void SocialSdk::SetSettings(SocialSdkKeys settings) {

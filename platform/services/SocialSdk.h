@@ -89,7 +89,7 @@ class SocialSdk {
   WorkerThread _worker;  // last: joined before the rest goes
 };
 
-// The parameters as "key=value,..." in their order; the form call records use.
-std::string FormatParameters(const SocialSdk::Parameters& parameters);
+// An app event as call records write it: "LogAppEvent(name, valueToSum=v, {key=value,...})".
+std::string AppEventRecord(const SocialSdk::AppEvent& event);
 
 }  // namespace services

@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/FrameworkBridge.h"
 #include "core/platform/CorePlatformTypes.h"
+#include "core/platform/NativeAdvertisingId.h"
 #include "core/platform/tests/PlatformTestSupport.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/services/NativeBridge.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -243,6 +246,58 @@ TEST_F(Platform, NothingSecretReachesTheLog) {
                                     response->sessionID, adId}) {
     ASSERT_FALSE(secret.empty());
     EXPECT_EQ(text.find(secret), std::string::npos) << "found in the log: " << secret;
+  }
+}
+
+TEST_F(Platform, TheNativePluginAnswersTheAdvertisingIdRequestOfTheLogin) {
+  struct Case {
+    const char* name;
+    bool installed;  // the plugin class exists on the device
+    int readyAfterPolls;
+    bool failFetch;
+    bool limitAdTracking;
+    std::string sentIdfa;  // what the login carries
+    bool answered;         // IDFAResponseReceived raised
+    bool trackingEnabled;
+    bool withError;
+  };
+  const std::string id = "6f1c2b7e-4d3a-4e5f-9a8b-0c1d2e3f4a5b";
+  const Case cases[] = {
+      {"ready at once", true, 1, false, false, id, true, true, false},
+      {"ready after polls", true, 4, false, true, id, true, false, false},
+      {"fetch fails", true, 1, true, false, "", true, false, true},
+      {"no plugin", false, 1, false, false, "", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    KivoPlatform::ResetForTests();
+    KivoPlatformClient::SetEndpointOverride(server->Url());
+    services::NativeBridge::Reset();
+    if (c.installed) {
+      auto plugin = services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
+                                                                  FrameworkBridge::advertisingIdPluginClass);
+      plugin->readyAfterPolls = c.readyAfterPolls;
+      plugin->failFetch = c.failFetch;
+      plugin->limitAdTracking = c.limitAdTracking;
+    }
+    KivoPlatform::SetAdvertisingIdSource(&NativeAdvertisingId::Request);
+    std::optional<std::tuple<std::string, bool, std::string>> answer;
+    auto key = KivoPlatform::IDFAResponseReceived.Add(
+        [&](const std::optional<std::string>& adId, bool tracking, const std::string& error) {
+          answer.emplace(adId.value_or(""), tracking, error);
+        });
+    const size_t loginsBefore = server->Logins().size();
+    StartPlatform();
+    ASSERT_TRUE(LogIn()) << log.Joined();
+    KivoPlatform::IDFAResponseReceived.Remove(key);
+    ASSERT_EQ(server->Logins().size(), loginsBefore + 1);
+    const auto sent = server->Logins().back().properties;
+    EXPECT_EQ(sent.__isset.idfa ? sent.idfa : "", c.sentIdfa);
+    ASSERT_EQ(answer.has_value(), c.answered);
+    if (!answer) continue;
+    EXPECT_EQ(std::get<1>(*answer), c.trackingEnabled);
+    EXPECT_EQ(!std::get<2>(*answer).empty(), c.withError);
   }
 }
 

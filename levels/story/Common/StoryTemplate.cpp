@@ -88,11 +88,16 @@ bool ConfettiOff(const GameSettings* settings) {
   return settings && settings->disableConfitee;
 }
 
+void ConfettiNow(const GameSettings* settings, const engine::Ref<engine::GameObject>& finishEffect) {
+  if (ConfettiOff(settings)) return;
+  Show(finishEffect);
+  PlayConfettiClip();
+}
+
 engine::Routine Confetti(std::shared_ptr<GameSettings> settings, engine::Ref<engine::GameObject> finishEffect,
                          float wait) {
   if (ConfettiOff(settings.get())) co_return;
-  Show(finishEffect);
-  PlayConfettiClip();
+  ConfettiNow(settings.get(), finishEffect);
   co_await engine::Wait(wait);
 }
 

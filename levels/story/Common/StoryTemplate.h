@@ -42,10 +42,13 @@ void Trigger(const engine::Ref<engine::Animator>& animator, std::string_view nam
 void SetBool(const engine::Ref<engine::Animator>& animator, std::string_view name, bool value);
 
 void PlayClick();
+// A clip of the sound player, when it exists.
 void PlayClip(eClipName clip);
 void PlayConfettiClip();
 bool ConfettiOff(const GameSettings* settings);
 
+// The confetti's effect and clip at once, unless confetti is switched off.
+void ConfettiNow(const GameSettings* settings, const engine::Ref<engine::GameObject>& finishEffect);
 // The confetti step: the effect and its clip, then `wait` seconds; all of it skipped while confetti is
 // switched off.
 engine::Routine Confetti(std::shared_ptr<GameSettings> settings, engine::Ref<engine::GameObject> finishEffect,
