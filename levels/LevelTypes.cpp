@@ -35,6 +35,7 @@
 #include "levels/story/PrepareMilkScene/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/SelfCare/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
@@ -83,6 +84,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<IamBored::GameManager>("IamBored.GameManager");
   TypeRegistry::RegisterComponent<ButtonsAndGoAwayScene::GameManager>("ButtonsAndGoAwayScene.GameManager");
   TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
+  TypeRegistry::RegisterComponent<SelfCare::GameManager>("SelfCare.GameManager");
 }
 
 }  // namespace kivo
