@@ -15,6 +15,7 @@
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/CommonSittingScene/GameManager.h"
@@ -38,6 +39,7 @@
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
+#include "levels/story/SelfCare/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
@@ -89,6 +91,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<IamBored::GameManager>("IamBored.GameManager");
   TypeRegistry::RegisterComponent<ButtonsAndGoAwayScene::GameManager>("ButtonsAndGoAwayScene.GameManager");
   TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
+  TypeRegistry::RegisterComponent<SelfCare::GameManager>("SelfCare.GameManager");
 }
 
 }  // namespace kivo
