@@ -17,15 +17,11 @@ using engine::Vec3;
 using Json = nlohmann::ordered_json;
 
 namespace {
+// Waits are seconds of game time, so a run on the wall clock plays the same road as simulated time.
 constexpr float kDefaultTapWait = 20.0f;
-constexpr int kFramesPerSecond = 60;
 constexpr int kDefaultDragFrames = 30;
 constexpr int kDefaultStrokeFrames = 60;
 constexpr int kStrokeFramesPerRow = 30;
-
-int Frames(float seconds) {
-  return std::max(1, static_cast<int>(seconds * kFramesPerSecond + 0.5f));
-}
 
 bool Point(const Json& v, Vec2& out) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
@@ -59,11 +55,11 @@ bool Flag(const Json& s, const char* key, bool fallback) {
 void WaitForActive(ScriptedInput& script, const std::vector<std::string>& paths, float seconds) {
   std::vector<std::shared_ptr<ObjectPath>> objects;
   for (const auto& p : paths) objects.push_back(std::make_shared<ObjectPath>(p));
-  script.WaitUntil(
+  script.WaitUntilSeconds(
       [objects] {
         return std::all_of(objects.begin(), objects.end(), [](const auto& o) { return o->Active() != nullptr; });
       },
-      Frames(seconds));
+      seconds);
 }
 
 // One kind of step: the member that names it, and how it goes into the script.
@@ -200,8 +196,8 @@ bool AddWaitFor(const Json& s, ScriptedInput& script, std::string& error) {
   if (!s["waitFor"].is_string()) return (error = "\"waitFor\" names an object by its path", false);
   auto object = std::make_shared<ObjectPath>(s["waitFor"].get<std::string>());
   bool active = Flag(s, "active", true);
-  script.WaitUntil([object, active] { return (object->Active() != nullptr) == active; },
-                   Frames(Number(s, "timeout", kDefaultTapWait)));
+  script.WaitUntilSeconds([object, active] { return (object->Active() != nullptr) == active; },
+                          Number(s, "timeout", kDefaultTapWait));
   return true;
 }
 

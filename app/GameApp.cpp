@@ -1,15 +1,21 @@
 #include "app/GameApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "ads/AdsTypes.h"
 #include "app/Autoplayer.h"
+#include "app/PaintSnapshots.h"
 #include "app/RoadPrinter.h"
 #include "core/CoreTypes.h"
+#include "core/FrameworkBridge.h"
 #include "core/IKivoPlatform.h"
+#include "core/KivoGameManager.h"
+#include "core/TrackingData.h"
 #include "core/platform/CorePlatformTypes.h"
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
@@ -17,8 +23,10 @@
 #include "core/platform/KivoPlatformSettings.h"
 #include "flow/FlowTypes.h"
 #include "flow/RemoteConfigManager.h"
+#include "flow/StaticData.h"
 #include "kit/KitTypes.h"
 #include "levels/LevelTypes.h"
+#include "measurement/ConsentManagementUI.h"
 #include "measurement/MeasurementTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
@@ -28,6 +36,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Road.h"
+#include "platform/engine/WallClock.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/physics/ColliderPicker.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -35,10 +44,11 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/MediationSdk.h"
+#include "platform/services/NativeBridge.h"
 #include "platform/services/AppAnalyticsService.h"
 #include "platform/services/AttributionSdk.h"
 #include "platform/services/GameAnalyticsService.h"
-#include "platform/services/MediationSdk.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
@@ -95,6 +105,54 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   return server;
 }
 
+// One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that starts
+// at the launch's wall time and moves on with the frames.
+class RunClock {
+ public:
+  RunClock(engine::Engine& engine, bool realtime) : _realtime(realtime) {
+    if (realtime) {
+      engine.SetClock(std::make_unique<engine::RealClock>());
+      engine::WallClock::UseSystemClock();
+    } else {
+      engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+      engine::WallClock::StartSimulated();
+    }
+  }
+  ~RunClock() { engine::WallClock::UseSystemClock(); }
+  RunClock(const RunClock&) = delete;
+  RunClock& operator=(const RunClock&) = delete;
+
+  // On the wall clock frames come at the app's target frame rate, as on a phone; simulated time runs
+  // as fast as the machine allows.
+  void AwaitNextFrame() {
+    if (!_realtime) return;
+    const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+    const auto now = std::chrono::steady_clock::now();
+    _next = std::max(_next + std::chrono::nanoseconds(1'000'000'000 / fps), now - std::chrono::milliseconds(100));
+    if (_next > now) std::this_thread::sleep_until(_next);
+  }
+
+ private:
+  bool _realtime;
+  std::chrono::steady_clock::time_point _next = std::chrono::steady_clock::now();
+};
+
+// Undoes what a run leaves in process-wide state when it ends, before its engine goes, so that the next
+// run in the same process (the whole-run tests) starts as cold as a new process would.
+class ProcessStateScope {
+ public:
+  ProcessStateScope() = default;
+  ~ProcessStateScope() {
+    kivo::KivoPlatform::ResetForTests();
+    kivo::KivoGameManager::ResetStatics();
+    kivo::TrackingData::ResetProcessState();
+    kivo::StaticData::ResetRunTimeValues();
+    kivo::ConsentManagementUI::ResetStatics();
+  }
+  ProcessStateScope(const ProcessStateScope&) = delete;
+  ProcessStateScope& operator=(const ProcessStateScope&) = delete;
+};
+
 // Each launch starts the measurement SDKs afresh, so the counts at the end are this run's.
 void ResetMeasurementServices() {
   services::AppAnalyticsService::Reset();
@@ -145,11 +203,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   }
 
   engine::Engine engine;
-  if (options.realtime) {
-    engine.SetClock(std::make_unique<engine::RealClock>());
-  } else {
-    engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-  }
+  RunClock clock(engine, options.realtime);
+  ProcessStateScope processState;
   engine::Application::SetPersistentDataPath(options.dataDir);
   engine::Random::InitState(options.seed);
 
@@ -183,6 +238,9 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();
   kivo::KivoPlatformService::Install();
+  // The native side of the device: the publisher's advertising-id plugin answers the login's request.
+  services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
+                                                kivo::FrameworkBridge::advertisingIdPluginClass);
   auto backend = ConnectBackend(options);
   if (auto platform = kivo::IKivoPlatform::Current()) {
     platform->KivoPlatformInitialized().Add([] { engine::Road::Note("login", "logged in to the backend"); });
@@ -197,6 +255,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
+  if (!options.snapshots.empty()) engine.System<PaintSnapshots>().SetFolder(options.snapshots);
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;
@@ -206,7 +265,10 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     engine.Frame();
     if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
+    clock.AwaitNextFrame();
   }
+  // The scene playing when the run stops is left too.
+  if (auto* snapshots = engine.FindSystem<PaintSnapshots>()) snapshots->Save(engine.activeScene());
   engine.Quit();
   if (backend) {
     size_t events = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/PointerRay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -21,20 +22,6 @@ constexpr float kSmoothTime = 0.05f;
 constexpr float kMaxSpeed = 1000.0f;
 constexpr std::string_view kCancelNames[] = {"Physics", "LastPosition", "InitialPosition"};
 constexpr std::string_view kRotationNames[] = {"None", "OnDrop", "OnDragStart"};
-
-template <typename T>
-std::vector<T*> Live(std::vector<engine::Ref<T>>& list) {
-  std::erase_if(list, [](const engine::Ref<T>& r) { return !r; });
-  std::vector<T*> out;
-  out.reserve(list.size());
-  for (const auto& r : list) out.push_back(r.get());
-  return out;
-}
-
-template <typename T>
-void Remove(std::vector<engine::Ref<T>>& list, const T* item) {
-  std::erase_if(list, [item](const engine::Ref<T>& r) { return !r || r.get() == item; });
-}
 
 // The object's collider, else the first one on it or under it.
 engine::Collider* FindCollider(engine::Ref<engine::Collider>& field, engine::GameObject& object) {
@@ -70,7 +57,7 @@ void DropTarget::Slot::DragOut() {
 }
 
 std::vector<DropTarget*> DropTarget::ActiveDropTargets() {
-  return Live(activeDropTargets);
+  return activeDropTargets.Items();
 }
 
 void DropTarget::Bind(engine::Fields& f) {
@@ -100,7 +87,7 @@ void DropTarget::OnEnable() {
     SetEnabled(false);
     return;
   }
-  activeDropTargets.emplace_back(this);
+  activeDropTargets.Add(this);
   if (slots.empty()) {
     auto own = std::make_shared<Slot>();
     own->transform = &transform();
@@ -111,7 +98,7 @@ void DropTarget::OnEnable() {
 }
 
 void DropTarget::OnDisable() {
-  Remove(activeDropTargets, this);
+  activeDropTargets.Remove(this);
 }
 
 std::shared_ptr<DropTarget::Slot> DropTarget::GetClosestSlot(const Vec3& position) const {
@@ -172,8 +159,7 @@ void DragAndDropController::Update() {
 
 engine::Ray DragAndDropController::GetCameraRay() const {
   if (!camera) return engine::Ray(Vec3(0.0f), Vec3(0.0f));  // hits nothing
-  Vec3 pointer = engine::Input::mousePosition();
-  return camera->ScreenPointToRay(engine::Vec2(pointer.x, pointer.y));
+  return PointerRay(*camera);
 }
 
 void DragAndDropController::TryDragStart() {
@@ -252,7 +238,7 @@ Draggable::Draggable() {
 }
 
 std::vector<Draggable*> Draggable::ActiveDraggables() {
-  return Live(activeDraggables);
+  return activeDraggables.Items();
 }
 
 void Draggable::Bind(engine::Fields& f) {
@@ -269,13 +255,13 @@ void Draggable::OnEnable() {
     SetEnabled(false);
     return;
   }
-  activeDraggables.emplace_back(this);
+  activeDraggables.Add(this);
   _initialPosition = _targetPosition = transform().position();
   _initialRotation = _targetRotation = transform().rotation();
 }
 
 void Draggable::OnDisable() {
-  Remove(activeDraggables, this);
+  activeDraggables.Remove(this);
 }
 
 void Draggable::Update() {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/ActiveList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Math.h"
@@ -72,7 +73,7 @@ class DropTarget : public engine::Component {
   engine::SceneEvent<> onChange{"onChange"};
 
  private:
-  static inline std::vector<engine::Ref<DropTarget>> activeDropTargets;
+  static inline ActiveList<DropTarget> activeDropTargets;
 };
 
 // The scene's drag driver: reads the primary pointer and runs one drag at a time.
@@ -144,7 +145,7 @@ class Draggable : public engine::Component {
   engine::SceneEvent<> onDragCancel{"onDragCancel"};
 
  private:
-  static inline std::vector<engine::Ref<Draggable>> activeDraggables;
+  static inline ActiveList<Draggable> activeDraggables;
 
   engine::Vec3 _targetPosition{0.0f};
   engine::Quat _targetRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/PointerRay.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace kivo {
@@ -115,11 +115,9 @@ void FindDifferencesController::HideIndicators() {
 
 void FindDifferencesController::Update() {
   if (!surface || !engine::Input::GetMouseButtonDown(0)) return;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  Vec3 pointer = engine::Input::mousePosition();
+  auto ray = MainCameraPointerRay();
   engine::RaycastHit hit;
-  if (!surface->Raycast(camera->ScreenPointToRay(Vec2(pointer.x, pointer.y)), hit, kRayLength)) return;
+  if (!ray || !surface->Raycast(*ray, hit, kRayLength)) return;
   Vec3 local = surface->transform().InverseTransformPoint(hit.point);
   Tap({local.x, local.y});
 }

@@ -2,6 +2,7 @@
 
 #include "kit/AnimationEvent.h"
 #include "kit/BabyAvatar.h"
+#include "kit/ColoringHelper.h"
 #include "kit/DogBehaviour.h"
 #include "kit/DragAndDropController.h"
 #include "kit/FatherController.h"
@@ -11,6 +12,7 @@
 #include "kit/JigsawPuzzleController.h"
 #include "kit/LineController.h"
 #include "kit/MaterialCloner.h"
+#include "kit/MeshDeformer.h"
 #include "kit/MiniGameSelection.h"
 #include "kit/OrganizeItem.h"
 #include "kit/OutlineController.h"
@@ -22,6 +24,7 @@
 #include "kit/TalkingBubble.h"
 #include "kit/TapObjectEvent.h"
 #include "kit/VirtualJoystick.h"
+#include "kit/paint/PaintTypes.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -65,6 +68,14 @@ void RegisterKitTypes() {
   // Lines.
   TypeRegistry::RegisterComponent<SimpleLine>("SimpleLine");
   TypeRegistry::RegisterComponent<LineController>("LineController");
+  // Mesh deformation.
+  TypeRegistry::RegisterComponent<MeshDeformer>("MeshDeformer");
+  TypeRegistry::RegisterComponent<IcosphereBehaviour>("IcosphereBehaviour");
+  TypeRegistry::RegisterComponent<SphereBehaviour>("SphereBehaviour");
+  TypeRegistry::RegisterComponent<PlayerController>("PlayerController");
+  TypeRegistry::RegisterComponent<ColoringHelper>("ColoringHelper");
+  TypeRegistry::RegisterComponent<ColorTrigger>("ColorTrigger");
+  RegisterPaintTypes();
 }
 
 }  // namespace kivo

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/PointerRay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
 
 namespace kivo {
 namespace {
@@ -25,24 +25,9 @@ bool Same(const Vec3& a, const Vec3& b) {
 // A press this frame whose main-camera ray hits `collider`.
 bool PressedOn(const engine::Collider* collider) {
   if (!collider || !engine::Input::GetMouseButtonDown(0)) return false;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return false;
-  Vec3 pointer = engine::Input::mousePosition();
+  auto ray = MainCameraPointerRay();
   engine::RaycastHit hit;
-  return collider->Raycast(camera->ScreenPointToRay(engine::Vec2(pointer.x, pointer.y)), hit, kRayLength);
-}
-
-template <typename T>
-std::vector<T*> Live(std::vector<engine::Ref<T>>& list) {
-  std::erase_if(list, [](const auto& r) { return !r; });
-  std::vector<T*> out;
-  for (const auto& r : list) out.push_back(r.get());
-  return out;
-}
-
-template <typename T>
-void Forget(std::vector<engine::Ref<T>>& list, const T* item) {
-  std::erase_if(list, [item](const auto& r) { return !r || r.get() == item; });
+  return ray && collider->Raycast(*ray, hit, kRayLength);
 }
 
 }  // namespace
@@ -50,11 +35,11 @@ void Forget(std::vector<engine::Ref<T>>& list, const T* item) {
 // --- OrganizeItem ---------------------------------------------------------------------------------
 
 std::vector<OrganizeItem*> OrganizeItem::Items() {
-  return Live(items);
+  return items.Items();
 }
 
 std::vector<OrganizeItem*> OrganizeItem::UnorganizedItems() {
-  return Live(unorganizedItems);
+  return unorganizedItems.Items();
 }
 
 void OrganizeItem::Bind(engine::Fields& f) {
@@ -72,15 +57,15 @@ void OrganizeItem::OnEnable() {
     collider = gameObject().GetComponentInChildren<engine::Collider>();
     if (collider) collider->SetIsTrigger(true);
   }
-  items.emplace_back(this);
+  items.Add(this);
   organized = (!organizeRotation || Same(transform().localEulerAngles(), localEulerAngles)) &&
               (!organizePosition || Same(transform().localPosition(), localPosition));
-  if (!organized) unorganizedItems.emplace_back(this);
+  if (!organized) unorganizedItems.Add(this);
 }
 
 void OrganizeItem::OnDisable() {
-  Forget(items, this);
-  Forget(unorganizedItems, this);
+  items.Remove(this);
+  unorganizedItems.Remove(this);
 }
 
 void OrganizeItem::Update() {
@@ -97,7 +82,7 @@ void OrganizeItem::Update() {
 
 void OrganizeItem::Tidy() {
   organized = true;
-  Forget(unorganizedItems, this);
+  unorganizedItems.Remove(this);
   if (!UnorganizedItems().empty()) return;
   engine::Log::Info("Success");
   for (OrganizeItem* item : Items()) item->onSuccess.Invoke();

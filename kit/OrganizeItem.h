@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "kit/ActiveList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Math.h"
@@ -45,8 +46,8 @@ class OrganizeItem : public engine::Component {
   bool Tapped() const;
   void Tidy();
 
-  static inline std::vector<engine::Ref<OrganizeItem>> items;
-  static inline std::vector<engine::Ref<OrganizeItem>> unorganizedItems;
+  static inline ActiveList<OrganizeItem> items;
+  static inline ActiveList<OrganizeItem> unorganizedItems;
 };
 
 class PinController : public engine::Component {

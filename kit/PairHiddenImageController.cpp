@@ -1,5 +1,6 @@
 #include "kit/PairHiddenImageController.h"
 
+#include "kit/PointerRay.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -99,9 +100,8 @@ void PairHiddenImageController::Update() {
   if (!engine::Input::GetMouseButtonDown(0)) return;
   if (tapToTurn) tapToTurn->SetActive(false);
   if (!_mainCam) return;
-  engine::Vec3 pointer = engine::Input::mousePosition();
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(_mainCam->ScreenPointToRay(engine::Vec2(pointer.x, pointer.y)), hit)) return;
+  if (!engine::Physics::Raycast(PointerRay(*_mainCam), hit)) return;
   if (openCardCount > 1 || !hit.collider) return;
   auto* card = hit.collider->gameObject().GetComponentInParent<PairHiddenImageCard>();
   if (!card || !card->IsAvailable()) return;

@@ -41,7 +41,7 @@ void KivoPlatformAnalyticsAdaptor::SendEvent(const std::string& eventId, std::op
 }
 
 void KivoPlatformAnalyticsAdaptor::SendEvent(const EventArgs& evnt) {
-  KivoPlatform::TrackAnalyticsEvent(evnt.eventId, evnt.parameters.value_or(Parameters{}));
+  KivoPlatform::TrackAnalyticsEvent(evnt.eventId, evnt.parameters);
 }
 
 void KivoPlatformAnalyticsAdaptor::ClearQueue() {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonFields.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -150,6 +152,25 @@ TEST_F(AutoplayerTest, WaitsForAnObjectToComeAndToGo) {
   popup.SetActive(false);
   engine.RunFrames(3);
   EXPECT_TRUE(script->done());
+}
+
+// The pose a clip writes is where taps, ray casts and the camera find the object.
+TEST_F(AutoplayerTest, TapsAnObjectThatAClipMovedIntoView) {
+  auto& box = Box("Box", {100, 0, 0});
+  auto& touched = box.AddComponent<Touched>();
+  auto controller = std::make_shared<AnimatorController>();
+  Json doc = Json::parse(R"({"layers": [{"states": [{"name": "In", "length": 1, "curves": [
+      {"property": "localPosition", "keys": [{"time": 0, "value": [100, 0, 0]}, {"time": 1, "value": [0, 0, 0]}]}]}]}]})");
+  JsonFieldReader reader(doc, nullptr);
+  controller->Bind(reader);
+  ASSERT_TRUE(controller->Resolve());
+  box.AddComponent<Animator>().SetRuntimeAnimatorController(controller);
+  LogCapture log;
+  ASSERT_TRUE(Play(R"([{"tap": "Box"}, {"wait": 1.0}, {"tap": "Box"}])"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Scripted tap on 'Box' ('Box') skipped: not on screen"))
+      << "not yet in view";
+  EXPECT_EQ(touched.calls, (std::vector<std::string>{"down", "up"}));
+  EXPECT_TRUE(Physics::Raycast(Camera::main()->ScreenPointToRay(Vec2(Input::mousePosition()))));
 }
 
 TEST_F(AutoplayerTest, StepsItCannotReadAreRefusedWithTheirPlace) {

@@ -29,7 +29,6 @@ class BabyScenePlayThrough : public StoryTest, public ::testing::WithParamInterf
 TEST_P(BabyScenePlayThrough, PlaysFromItsFileToItsAdvance) {
   const Case& c = GetParam();
   UseOrder({"MirrorScene", "MirrorScene", c.scene, "After", "AfterNext"});
-  AddSoundPlayer();
   Saved(2, c.scene);
   StaticData::isStarted = !c.firstOfRun;
   Boot(c.scene);
@@ -56,6 +55,8 @@ std::vector<Case> Cases() {
       {"PlayPuzzleWithBaby", 1, 0, false}, {"BabyFirstWord", 1, 0, true}, {"FindDifference", 1, 1, false},
       {"BabyWantsToys", 1, 1, false},      {"BabyIsLonely", 1, 1, true},  {"BabyLooksSad", 1, 1, true},
       {"BabyIsLonely2", 1, 1, true},       {"FeedTheBaby", 1, 1, true},   {"ChangeDiaper", 1, 2, true},
+      {"CommonSittingScene", 1, 2, true},  {"BirthScene", 1, 3, true},    {"BabyName", 1, 2, true},
+      {"TeachTheBaby", 1, 1, true},        {"BabyGrows", 1, 0, true},
   };
   std::vector<Case> out;
   for (Case c : plays) {

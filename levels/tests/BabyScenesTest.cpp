@@ -1,9 +1,15 @@
 #include <string>
 #include <vector>
 
+#include "levels/story/BabyGrows/AnimationEvent.h"
+#include "levels/story/BabyGrows/GameManager.h"
 #include "levels/story/BabyIsLonely2/GameManager.h"
+#include "levels/story/BabyName/GameManager.h"
+#include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
+#include "levels/story/CommonSittingScene/GameManager.h"
+#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
 
@@ -47,7 +53,7 @@ TEST_P(PaintedWall, ASavedColourOutsideTheListShowsNoWallAndSaysSo) {
 
 const std::vector<std::string> kWallScenes = {
     "DrawWithBaby",  "BabyDrewOnTheWall", "PlayPuzzleWithBaby", "BabyFirstWord",
-    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",
+    "BabyWantsToys", "BabyLooksSad",      "ChangeDiaper",       "BabyName",
 };
 INSTANTIATE_TEST_SUITE_P(WallScenes, PaintedWall, ::testing::ValuesIn(kWallScenes));
 
@@ -308,7 +314,6 @@ class Visitor : public BabyScenes, public ::testing::WithParamInterface<bool> {}
 TEST_P(Visitor, TheGuestRingsTheMotherWalksToTheDoorAndAnEarnedPuppyRunsAlong) {
   const bool puppy = GetParam();
   StaticData::SetIsPuppyRewarded(puppy ? "true" : "false", 1);
-  AddSoundPlayer();
   Enter("BabyIsLonely2");
   engine.Frame();
   EXPECT_EQ(Shown("Dog") != nullptr, puppy);
@@ -328,7 +333,12 @@ TEST_P(Visitor, TheGuestRingsTheMotherWalksToTheDoorAndAnEarnedPuppyRunsAlong) {
   engine.RunSeconds(0.3);
   EXPECT_EQ(Played(kivo::eClipName::doorOpen), 1);
   EXPECT_TRUE(AnimatorAt("LivingRoom/Door")->GetBool("In"));
-  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.45, 0.05);
+  const float cameraZ = Shown("Main Camera")->transform().position().z;
+  EXPECT_TRUE(cameraZ > -3.2f && cameraZ < -1.6f) << "the camera is on its way in: " << cameraZ;
+  engine.RunSeconds(1.0);
+  EXPECT_NEAR(Shown("Main Camera")->transform().position().z, -1.6f, 0.01f) << "at the door";
+  EXPECT_NEAR(Shown("LivingRoom/Door")->transform().localEulerAngles().y, 180.0f, 0.5f) << "swung open";
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.45, 0.05);
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   if (puppy) {
     EXPECT_TRUE(AnimatorAt("Dog")->GetBool("Follow"));
@@ -447,6 +457,202 @@ TEST_F(BabyScenes, TheFathersTurnTakesHisWalkAndTenSecondsAndEndsOnTheWeeklyPage
   EXPECT_EQ(StaticData::GetCoins(), 250);
   ASSERT_TRUE(RunUntilScene("After", 0.1));
   EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- The seated scene's switches ---
+
+TEST_F(BabyScenes, SeatedWithoutStandingUpTheFirstAnswerCelebratesAtOnce) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer1");
+  EXPECT_NE(StateOf("Mother"), "Happy");
+  EXPECT_NE(StateOf("Main Camera"), "Happy");
+  EXPECT_TRUE(Shown("FinishEffect"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+TEST_F(BabyScenes, SeatedWithoutTheBellysMovementTheBubbleFollowsTheSmile) {
+  Enter("CommonSittingScene");
+  CommonSittingScene::GameManager::instance->showBellyAnim = false;
+  engine.Frame();
+  EXPECT_EQ(StateOf("Mother/Face"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.5, 0.05);
+  EXPECT_EQ(StateOf("Mother/Belly"), "Still");
+  EXPECT_NE(StateOf("Mother"), "Surprise");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons1"), 1.5, 0.05);
+}
+
+TEST_F(BabyScenes, SeatedTheSecondQuestionStandsUpOnEitherAnswer) {
+  Enter("CommonSittingScene");
+  Answer("Canvas/UIButtons1/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "LieBack");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble2"), 2.5, 0.06);
+  EXPECT_EQ(StateOf("Mother/Face"), "Sad");
+  Answer("Canvas/UIButtons2/Answer2");
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_EQ(StateOf("Main Camera"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.6));
+}
+
+// --- The birth ---
+
+TEST_F(BabyScenes, TheBirthEndsThePregnancyOnTheWeekPageAndItsProgressPage) {
+  PlayerPrefs::SetInt("WeekNo", 39);
+  Enter("BirthScene");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Doctor"), "Talking");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.25, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 1.25, 0.05);
+  EXPECT_FALSE(Shown("Doctor/Newborn"));
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_EQ(StateOf("Doctor"), "Birth");
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomIn");
+  engine.RunSeconds(2.6);
+  EXPECT_EQ(StateOf("Main Camera"), "ZoomOut") << "the second focus goes back";
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.7, 0.05);
+  EXPECT_EQ(StateOf("Father"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
+  EXPECT_TRUE(Shown("Canvas/WeekCompletedPage")) << "together with the continue button";
+
+  ASSERT_TRUE(RunUntilShown("Canvas/WeekCompletedPage/NoThanks", 4.0));
+  EXPECT_EQ(StaticData::GetLevel(), 2) << "the controller does not advance";
+  Tap("Canvas/WeekCompletedPage/NoThanks");
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  Tap("Canvas/ProgressPage/ContinueButton");
+  EXPECT_EQ(PlayerPrefs::GetInt("WeekNo", 0), 40);
+  EXPECT_EQ(PlayerPrefs::GetInt("IsBabyBorn", 0), 1);
+  ASSERT_TRUE(RunUntilScene("After", 0.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, AScaredMotherIsReassuredAndWithoutTheWeekEndTheSceneAdvancesItself) {
+  settings->disableConfitee = true;
+  Enter("BirthScene");
+  BirthScene::GameManager::instance->weekEnd = false;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_TRUE(Shown("Canvas/TalkingBubble2"));
+  EXPECT_NEAR(SecondsUntilShown("Doctor/Newborn"), 2.0, 0.05);
+  EXPECT_EQ(StateOf("Doctor/Newborn"), "Birth");
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/TalkingBubble2"); }, 0.4));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Happy"; }, 2.9));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 0.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeekCompletedPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.3));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- Naming the baby ---
+
+TEST_F(BabyScenes, TheNamePageWaitsForANameThenTheParentsCheerAndTheSceneFadesOut) {
+  Enter("BabyName");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Father"), "Talking");
+  EXPECT_EQ(StateOf("Baby"), "Play");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.2, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/UIButton1"), 2.0, 0.05);
+  Tap("Canvas/UIButton1/Answer1");
+  EXPECT_TRUE(Shown("Canvas/NamePage"));
+
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_EQ(Played(kivo::eClipName::buttons), 2) << "the click alone";
+  engine.RunSeconds(3.0);
+  EXPECT_TRUE(Shown("Canvas/NamePage")) << "no name yet";
+
+  script->TapOn("Canvas/NamePage/NameField").Type("Mia");
+  engine.RunFrames(4);
+  EXPECT_EQ(Shown("Canvas/NamePage/NameField")->GetComponent<engine::InputField>()->text(), "Mia");
+  Tap("Canvas/NamePage/ContinueButton");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father") == "Suprise"; }, 0.25));
+  EXPECT_EQ(StateOf("Mother"), "Happy");
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/FadeWhite"), 1.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/WeeklyPage"));
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+TEST_F(BabyScenes, LeavingTheNameForLaterSkipsTheCheerAndCanEndOnTheWeeklyPage) {
+  settings->disableConfitee = true;
+  Enter("BabyName");
+  BabyName::GameManager::instance->showWeeklyPage = true;
+  Answer("Canvas/UIButton1/Answer2");
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/WeeklyPage"), 0.5, 0.05);
+  EXPECT_NE(StateOf("Father"), "Suprise");
+  EXPECT_FALSE(Shown("Canvas/FadeWhite"));
+  engine.RunSeconds(2.0);
+  EXPECT_EQ(Active(), "BabyName") << "the weekly page moves on";
+  EXPECT_EQ(StaticData::GetLevel(), 2);
+}
+
+// --- The father teaching the baby ---
+
+TEST_F(BabyScenes, TheFathersTalkGoesOnToTheWeeklyPageWithoutAQuestion) {
+  Enter("TeachTheBaby");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Father"), "Talking");
+  EXPECT_EQ(StateOf("Baby"), "Play");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.2, 0.05);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father/Face") == "Happy"; }, 2.1));
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/WeeklyPage"), 1.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/UIButton1"));
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  engine.RunSeconds(2.0);
+  EXPECT_EQ(Active(), "TeachTheBaby") << "the weekly page moves on";
+  EXPECT_EQ(StaticData::GetLevel(), 2);
+}
+
+TEST_F(BabyScenes, WithoutItsConfettiAndItsPageTheFathersTalkFadesOutAndAdvances) {
+  Enter("TeachTheBaby");
+  TeachTheBaby::GameManager::instance->showFinishEffect = false;
+  TeachTheBaby::GameManager::instance->showWeeklyPage = false;
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father/Face") == "Happy"; }, 2.5));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/FadeWhite"), 0.5, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect")) << "even with confetti switched on";
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- The first birthday ---
+
+TEST_F(BabyScenes, TheChangeClipSwapsTheNewbornForTheOneYearOldAndStartsTheEnd) {
+  Enter("BabyGrows");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Newborn"), "Start");
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(StateOf("Main Camera"), "PushIn");
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Newborn") == "Change"; }, 1.6));
+  EXPECT_FALSE(Shown("OneYearOld"));
+  engine.RunSeconds(0.6);
+  EXPECT_GT(Shown("Newborn")->transform().localScale().x, 1.05f) << "the baby grows through the clip";
+  ASSERT_TRUE(RunUntilShown("OneYearOld", 1.3));
+  EXPECT_FALSE(Shown("Newborn"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/AYear"), 1.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+TEST_F(BabyScenes, TheChangeWithoutALiveControllerOnlySwapsTheBabies) {
+  engine.RegisterScene("Nursery", [this](engine::Scene& s) {
+    auto& newborn = engine.CreateObject("Newborn", nullptr, &s);
+    auto& older = engine.CreateObject("OneYearOld", nullptr, &s);
+    older.SetActive(false);
+    newborn.AddComponent<BabyGrows::AnimationEvent>().AYearBaby = &older;
+    return true;
+  });
+  Boot("Nursery");
+  ASSERT_FALSE(BabyGrows::GameManager::instance);
+  ASSERT_TRUE(Shown("Newborn")->SendMessage("ChangeBaby"));
+  EXPECT_TRUE(Shown("OneYearOld"));
+  EXPECT_FALSE(Shown("Newborn"));
+  engine.RunSeconds(6.0);
+  EXPECT_EQ(Active(), "Nursery");
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 namespace storytest {
 namespace {
 
-const std::vector<std::string> kOrder = {"MirrorScene", "MirrorScene", "BoyFriendOrHusband", "MomScene",
-                                         "WhoDoITell",  "After",       "AfterNext",          "Later"};
+const std::vector<std::string> kOrder = {
+    "MirrorScene", "MirrorScene", "BoyFriendOrHusband", "MomScene",        "WhoDoITell", "After",
+    "AfterNext",   "Later",       "ChatWithDad",        "ComplimentScene", "End"};
 
 class PartnerScenes : public StoryTest {
  protected:
@@ -117,6 +118,83 @@ TEST_F(PartnerScenes, WhoDoITellWithoutTheRatePageMovesOnASecondAfterTheContinue
   ASSERT_TRUE(RunUntilScene("After", 1.5));
   EXPECT_NEAR(engine::Time::timeAsDouble() - start, 1.0, 0.05);
   EXPECT_EQ(StaticData::GetLevel(), 5);
+}
+
+// --- ChatWithDad and ComplimentScene: talks in a series of bubbles ---
+
+struct Step {
+  std::string shows;        // an object that shows, or "tap:" and a button to tap
+  double after;             // seconds after the previous step
+  std::string hidden = "";  // an object hidden by then
+};
+
+struct TalkCase {
+  std::string scene;
+  std::vector<Step> steps;  // from the first answer on
+  std::string lastState;    // the partner's state as the finish begins
+  std::string next;
+};
+
+TEST_F(PartnerScenes, TalksPlayTheirBubblesInTurnThenCelebrate) {
+  const std::vector<TalkCase> cases = {
+      {"ChatWithDad",
+       {{"tap:Canvas/UiButton1/Answer1", 0},
+        {"Canvas/TalkingBubble1C1", 0},
+        {"Canvas/TalkingBubble1C2", 2.0, "Canvas/TalkingBubble1C1"},
+        {"Canvas/TalkingBubble1C3", 2.0, "Canvas/TalkingBubble1C2"},
+        {"FinishEffect", 3.34},
+        {"Canvas/TalkingBubble1C3", 0}},
+       "Laughing",
+       "ComplimentScene"},
+      {"ChatWithDad",
+       {{"tap:Canvas/UiButton1/Answer2", 0},
+        {"Canvas/TalkingBubble2C1", 0},
+        {"Canvas/TalkingBubble2C2", 2.0, "Canvas/TalkingBubble2C1"},
+        {"FinishEffect", 3.25, "Canvas/TalkingBubble2C2"}},
+       "Hug",
+       "ComplimentScene"},
+      {"ComplimentScene",
+       {{"tap:Canvas/UiButton1/Answer1", 0},
+        {"Canvas/TalkingBubble1C1", 0},
+        {"Canvas/TalkingBubble1C2", 3.0, "Canvas/TalkingBubble1C1"},
+        {"Canvas/UIButton2", 4.0},
+        {"tap:Canvas/UIButton2/Answer2", 0},
+        {"Canvas/TalkingBubble1C3", 0, "Canvas/TalkingBubble1C2"},
+        {"FinishEffect", 3.34, "Canvas/TalkingBubble1C3"}},
+       "Hug",
+       "End"},
+      {"ComplimentScene",
+       {{"tap:Canvas/UiButton1/Answer2", 0},
+        {"Canvas/TalkingBubble2C1", 0},
+        {"Canvas/TalkingBubble2C2", 3.0, "Canvas/TalkingBubble2C1"},
+        {"FinishEffect", 4.25, "Canvas/TalkingBubble2C2"}},
+       "Hug",
+       "End"},
+  };
+  for (const TalkCase& c : cases) {
+    SCOPED_TRACE(c.scene + " " + c.steps.front().shows);
+    Enter(c.scene);
+    EXPECT_NEAR(SecondsUntilShown("Canvas/UiButton1"), 0.5, 0.05) << "no opening bubble";
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.shows);
+      if (step.shows.starts_with("tap:")) {
+        const std::string button = step.shows.substr(4);
+        Tap(button);
+        EXPECT_FALSE(Shown(button.substr(0, button.rfind('/')))) << "the row hides";
+        continue;
+      }
+      EXPECT_NEAR(SecondsUntilShown(step.shows), step.after, 0.06);
+      if (!step.hidden.empty()) {
+        EXPECT_FALSE(Shown(step.hidden));
+      }
+    }
+    EXPECT_EQ(StateOf("Partner"), c.lastState);
+    EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.75, 0.05);
+    double start = engine::Time::timeAsDouble();
+    ASSERT_TRUE(RunUntilScene(c.next, 2.5));
+    EXPECT_NEAR(engine::Time::timeAsDouble() - start, 2.0, 0.05);
+    EXPECT_EQ(StaticData::GetLevel(), c.scene == "ChatWithDad" ? 9 : 10) << "one level on either way";
+  }
 }
 
 }  // namespace

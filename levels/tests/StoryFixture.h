@@ -43,7 +43,7 @@ inline std::shared_ptr<kivo::LevelsOrderScriptable> MakeOrder(const std::vector<
 }
 
 // A fresh engine on a 1/60 s clock with the game's assets, an empty in-memory preference store, a fresh
-// process state, and scripted input.
+// process state, scripted input, and the game's sound player (kept across loads, as the splash scene's).
 class StoryTest : public ::testing::Test {
  protected:
   StoryTest() {
@@ -63,6 +63,7 @@ class StoryTest : public ::testing::Test {
     engine::InputSystem::Current().SetSource(script);
     engine::AssetDatabase::Current().SetRoot(KIVO_ASSETS_DIR);
     settings = engine::Resources::Load<kivo::GameSettings>("settings/GameSettings");
+    MakeSoundPlayer();
   }
   ~StoryTest() override {
     PlayerPrefs::SetStore(nullptr);
@@ -142,7 +143,7 @@ class StoryTest : public ::testing::Test {
   }
 
   // A sound player that lives across loads, whose clips play long enough to be counted afterwards.
-  void AddSoundPlayer() {
+  void MakeSoundPlayer() {
     auto& o = engine.CreateObject("SoundManager");
     o.SetActive(false);
     auto& sound = o.AddComponent<kivo::SoundManager>();
@@ -174,6 +175,8 @@ class StoryTest : public ::testing::Test {
   engine::LogCapture log;
   std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
   std::shared_ptr<kivo::GameSettings> settings;
+
+ private:
 };
 
 }  // namespace storytest

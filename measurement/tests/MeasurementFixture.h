@@ -147,18 +147,23 @@ class RecordingAdaptor : public kivo::AnalyticsAdaptor {
   }
 };
 
-// What the backend adaptor handed to the backend wrapper, in order: "Name{key=value,...}".
+// What the backend adaptor handed to the backend wrapper, in order: "Name{key=value,...}" with the keys
+// in the order sent, "Name" alone for an event without a parameter map.
 class BackendEvents {
  public:
   BackendEvents() {
     _key = kivo::KivoPlatform::AnalyticsEventRequested.Add([this](const kivo::orvel::AnalyticsEvent& e) {
-      std::string line = e.name + "{";
-      bool first = true;
-      for (const auto& [k, v] : e.data) {
-        line += (first ? "" : ",") + k + "=" + v;
-        first = false;
+      std::string line = e.name;
+      if (e.__isset.data) {
+        line += "{";
+        bool first = true;
+        for (const auto& [k, v] : e.data) {
+          line += (first ? "" : ",") + k + "=" + v;
+          first = false;
+        }
+        line += "}";
       }
-      lines.push_back(line + "}");
+      lines.push_back(line);
       names.push_back(e.name);
     });
   }

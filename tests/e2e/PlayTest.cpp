@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "app/PlayOptions.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "tests/e2e/PlayOrder.h"
+#include "tools/backend/BackendStore.h"
 
 namespace {
 
@@ -51,12 +55,48 @@ class PlayRuns : public ::testing::Test {
   fs::path dir;
 };
 
-// The playing order (element 0 repeats element 1), from the level-order asset the game plays.
-std::vector<std::string> ReadOrder() {
-  std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources/settings/LevelsOrder/LevelsOrder.json");
+using e2e::ReadOrder;
+
+// One printed road line: "[   12.34s] kind         detail".
+struct RoadLine {
+  double at;
+  std::string kind;
+  std::string detail;
+};
+
+std::vector<RoadLine> RoadLines(const std::string& road) {
+  std::vector<RoadLine> lines;
+  size_t start = 0;
+  while (start < road.size()) {
+    size_t end = road.find('\n', start);
+    if (end == std::string::npos) end = road.size();
+    const std::string line = road.substr(start, end - start);
+    start = end + 1;
+    size_t close = line.find("s] ");
+    if (line.empty() || line[0] != '[' || close == std::string::npos) continue;
+    RoadLine parsed{std::stod(line.substr(1, close - 1)), "", ""};
+    const std::string rest = line.substr(close + 3);
+    const size_t gap = rest.find(' ');
+    parsed.kind = rest.substr(0, gap);
+    if (gap != std::string::npos) parsed.detail = rest.substr(rest.find_first_not_of(' ', gap));
+    lines.push_back(std::move(parsed));
+  }
+  return lines;
+}
+
+// A declared A/B default of the shipped settings.
+int ABDefault(const std::string& key) {
+  std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources/settings/Kivo/Installers/ABTestingSettingsInstaller.json");
   auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return {};
-  return doc["fields"]["levelsOrder"]["scenesName"].get<std::vector<std::string>>();
+  int found = -1;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_object() && j.value("_variantKey", "") == key && j.contains("_defaultValue"))
+      found = j["_defaultValue"].get<int>();
+    if (j.is_structured())
+      for (const auto& child : j) walk(child);
+  };
+  walk(doc);
+  return found;
 }
 
 struct LevelStart {
@@ -145,6 +185,14 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
   EXPECT_NE(run.road.find("login        logged in to the backend"), std::string::npos) << run.road;
   EXPECT_EQ(run.road.find("backend      0 analytics events"), std::string::npos) << run.road;
+  // The device's advertising-id plugin answered the login's request, and the answer was reported.
+  kivo::backend::BackendStore store(dir / "backend.db");
+  std::string error;
+  ASSERT_TRUE(store.Open(error)) << error;
+  const auto events = store.Events();
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) {
+    return e.name == "IDFA_Response" && e.data.count("advertising_id") && !e.data.at("advertising_id").empty();
+  }));
   // The last lines: what each measurement service received.
   const auto counts = ServiceCounts(run.road);
   ASSERT_EQ(counts.size(), 5u) << run.road;
@@ -197,6 +245,86 @@ TEST_F(PlayRuns, AnUnknownSceneIsRefused) {
   PlayRun run = Play(dir, {"--scene", "NoSuchScene"});
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.road.find("scene "), std::string::npos) << run.road;
+}
+
+TEST_F(PlayRuns, InterstitialsShowOnTheRoadOnceTheRulesAllowThem) {
+  // Simulated time is the time the whole system reads: the login-time rule sees the minutes played.
+  const int firstAfter = ABDefault("secondsBeforeFirstInterstitialFirstSession");
+  const int afterLevel = ABDefault("interstitialAfterLevel");
+  ASSERT_GT(firstAfter, 0);
+  ASSERT_GT(afterLevel, 0);
+  PlayRun run = Play(dir, {"--levels", "12"});
+  ASSERT_EQ(run.code, 0);
+  const auto lines = RoadLines(run.road);
+  int lastLevelEnded = 0;
+  bool shown = false;
+  for (const auto& line : lines) {
+    if (line.kind == "level-end") lastLevelEnded = std::stoi(line.detail.substr(line.detail.find("level ") + 6));
+    if (line.kind != "ad" || line.detail.rfind("interstitial shown", 0) != 0) continue;
+    shown = true;
+    EXPECT_GE(line.at, firstAfter) << run.road;
+    EXPECT_GE(lastLevelEnded, afterLevel) << run.road;
+  }
+  EXPECT_TRUE(shown) << run.road;
+}
+
+TEST_F(PlayRuns, RecordedLevelDurationsMatchTheRoad) {
+  // The events of the last level may still wait on the device when the run stops: four levels played,
+  // the first three compared.
+  PlayRun run = Play(dir, {"--levels", "4"});
+  ASSERT_EQ(run.code, 0);
+  struct Span {
+    double start, end;
+  };
+  std::vector<Span> played;
+  double startedAt = -1.0, loginAt = -1.0;
+  for (const auto& line : RoadLines(run.road)) {
+    if (line.kind == "level-start") startedAt = line.at;
+    if (line.kind == "level-end" && startedAt >= 0.0) played.push_back({startedAt, line.at});
+    if (line.kind == "login") loginAt = line.at;
+  }
+  ASSERT_EQ(played.size(), 4u) << run.road;
+  played.pop_back();
+
+  kivo::backend::BackendStore store(dir / "backend.db");
+  std::string error;
+  ASSERT_TRUE(store.Open(error)) << error;
+  std::vector<kivo::OrderedTextMap> finished;
+  for (const auto& e : store.Events())
+    if (e.name == "Level_State_Card_Update" && e.data.count("status") && e.data.at("status") == "Success")
+      finished.push_back(e.data);
+  ASSERT_GE(finished.size(), played.size()) << run.road;
+  int compared = 0;
+  for (size_t i = 0; i < played.size(); ++i) {
+    const auto& data = finished[i];
+    EXPECT_EQ(std::stoll(data.at("end_time")) - std::stoll(data.at("start_time")),
+              std::stoll(data.at("total_duration")));
+    // The login sets the server-time offset, which on simulated time also holds the frames played while
+    // the answer travelled: a level spanning it is not compared.
+    if (loginAt >= played[i].start && loginAt <= played[i].end) continue;
+    EXPECT_NEAR(std::stod(data.at("total_duration")) / 1000.0, played[i].end - played[i].start, 0.05)
+        << "level " << data.at("level_id") << "\n"
+        << run.road;
+    ++compared;
+  }
+  EXPECT_GE(compared, 2) << run.road;
+}
+
+TEST_F(PlayRuns, OnTheWallClockALevelPlaysTheSameRoadToItsEnd) {
+  // The shortest level of the order, played at the wall clock's pace and then on simulated time.
+  auto kinds = [](const std::string& road) {
+    std::vector<std::string> out;
+    for (const auto& line : RoadLines(road))
+      if (line.kind == "scene" || line.kind == "level-start" || line.kind == "level-end")
+        out.push_back(line.kind + " " + line.detail);
+    return out;
+  };
+  PlayRun realtime = Play(dir, {"--realtime", "--scene", "BabyBored", "--levels", "1"});
+  ASSERT_EQ(realtime.code, 0);
+  EXPECT_NE(realtime.road.find("level-end    level"), std::string::npos) << realtime.road;
+  fs::remove_all(dir);
+  PlayRun simulated = Play(dir, {"--scene", "BabyBored", "--levels", "1"});
+  EXPECT_EQ(kinds(realtime.road), kinds(simulated.road));
 }
 
 // Every key, token and app secret the run's settings hold, read from the assets the game plays with.

@@ -5,6 +5,7 @@
 #include "flow/FlowScenes.h"
 #include "flow/SoundManager.h"
 #include "flow/StaticData.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
@@ -71,6 +72,14 @@ void PlayClip(eClipName clip) {
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClip(clip);
 }
 
+DogBehaviour* CallPuppy() {
+  DogBehaviour* dog = engine::FindObjectOfType<DogBehaviour>();
+  if (!dog) return nullptr;
+  PlayClip(eClipName::dogBark);
+  dog->forwardSpeed = 0.0f;
+  return dog;
+}
+
 void PlayConfettiClip() {
   PlayClip(eClipName::confitee);
 }
@@ -106,7 +115,7 @@ void LoadNextLevel(const GameSettings* settings, int l) {
   FlowScenes::LoadNextLevel(settings, l);
 }
 
-bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt) {
+bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt, bool keepHeight) {
   if (!walker || !target) return false;
   engine::Transform& body = walker->transform();
   if (engine::math::Distance(body.position(), target->position()) <= kWalkReach) {
@@ -114,7 +123,9 @@ bool WalkStep(engine::Animator* walker, const engine::Transform* target, float s
     return false;
   }
   body.Translate(engine::kForward * (speed * dt));
-  body.LookAt(target->position());
+  engine::Vec3 look = target->position();
+  if (keepHeight) look.y = body.position().y;
+  body.LookAt(look);
   walker->SetFloat("Speed", 1.0f);
   return true;
 }
@@ -143,9 +154,10 @@ void TurnStep(engine::Transform& character, const engine::Vec3& target, float k,
 }
 
 void Walk(bool& walking, const engine::Ref<engine::Animator>& walker, const engine::Ref<engine::GameObject>& target,
-          float speed) {
+          float speed, bool keepHeight) {
   if (!walking) return;
-  walking = WalkStep(walker.get(), target ? &target->transform() : nullptr, speed, engine::Time::deltaTime());
+  walking =
+      WalkStep(walker.get(), target ? &target->transform() : nullptr, speed, engine::Time::deltaTime(), keepHeight);
 }
 
 void Turn(bool turning, const engine::Ref<engine::Animator>& character, const engine::Vec3& target, float k) {

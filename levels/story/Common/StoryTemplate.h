@@ -6,6 +6,7 @@
 
 #include "flow/GameSettings.h"
 #include "flow/SoundManager.h"
+#include "kit/DogBehaviour.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -60,10 +61,16 @@ void ShowPaintedWall(const std::vector<engine::Ref<engine::GameObject>>& walls);
 // The level advance: "CurrentLevel" + `l`, then the scene of that level in the playing order.
 void LoadNextLevel(const GameSettings* settings, int l);
 
+// The puppy companion of the scene, when there is one (it hides itself while not earned): it barks and
+// its walk starts over from rest. Null without a puppy.
+DogBehaviour* CallPuppy();
+
 // One frame of the point walk. False once the walker is within reach of the target (its "Speed" set to
-// 0), so the controller clears its walk flag; true while it walks on ("Speed" 1).
+// 0), so the controller clears its walk flag; true while it walks on ("Speed" 1). With `keepHeight` the
+// walker turns toward the target at its own height.
 inline constexpr float kWalkReach = 0.2f;
-bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt);
+bool WalkStep(engine::Animator* walker, const engine::Transform* target, float speed, float dt,
+              bool keepHeight = false);
 
 // One frame of the walk along a path: "Speed" 1, on along the walker's forward axis, facing the next
 // point, which counts as passed once within `kPathReach`. False (nothing done) once every point is passed.
@@ -79,7 +86,7 @@ void TurnStep(engine::Transform& character, const engine::Vec3& target, float k,
 // units per second; the flag clears on arrival, or at once when the walker or the target is missing (so a
 // sequence waiting on it goes on).
 void Walk(bool& walking, const engine::Ref<engine::Animator>& walker, const engine::Ref<engine::GameObject>& target,
-          float speed);
+          float speed, bool keepHeight = false);
 // While `turning`, one frame of the character's turn toward `target` by `k`; the flag stays set.
 void Turn(bool turning, const engine::Ref<engine::Animator>& character, const engine::Vec3& target, float k);
 

@@ -1,7 +1,6 @@
 #include "levels/story/WantIceCream/GameManager.h"
 
 #include "levels/story/Common/StoryTemplate.h"
-#include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace WantIceCream {
@@ -30,9 +29,7 @@ void GameManager::Bind(engine::Fields& f) {
 }
 
 void GameManager::Update() {
-  if (!walkToFridge) return;
-  const engine::Transform* fridge = walkPoint ? &walkPoint->transform() : nullptr;
-  walkToFridge = story::WalkStep(animChar.get(), fridge, 2.0f, engine::Time::deltaTime());
+  story::Walk(walkToFridge, animChar, walkPoint, 2.0f);
 }
 
 engine::Routine GameManager::StartSequence() {
