@@ -45,6 +45,10 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/services/MediationSdk.h"
 #include "platform/services/NativeBridge.h"
+#include "platform/services/AppAnalyticsService.h"
+#include "platform/services/AttributionSdk.h"
+#include "platform/services/GameAnalyticsService.h"
+#include "platform/services/SocialSdk.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
 #include "tools/backend/BackendServer.h"
@@ -148,6 +152,33 @@ class ProcessStateScope {
   ProcessStateScope& operator=(const ProcessStateScope&) = delete;
 };
 
+// Each launch starts the measurement SDKs afresh, so the counts at the end are this run's.
+void ResetMeasurementServices() {
+  services::AppAnalyticsService::Reset();
+  services::GameAnalyticsService::Reset();
+  services::SocialSdk::Reset();
+  services::AttributionSdk::Reset();
+}
+
+// The last lines of the road: how many events each measurement service received.
+void NoteServiceCounts() {
+  const auto counted = [](size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  const std::string run = " received this run";
+  engine::Road::Note(
+      "analytics",
+      "app analytics: " + counted(services::AppAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note(
+      "analytics",
+      "game analytics: " + counted(services::GameAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note("analytics", "social app events: " +
+                                      counted(services::SocialSdk::Current()->ReceivedEventCount(), "event") + run);
+  auto attribution = services::AttributionSdk::Current();
+  engine::Road::Note("attribution", counted(attribution->TrackedEvents().size(), "event") + " and " +
+                                        counted(attribution->TrackedAdRevenue().size(), "ad revenue report") + run);
+}
+
 }  // namespace
 
 int ListScenes(const PlayOptions& options, std::FILE* out) {
@@ -201,6 +232,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   kivo::RemoteConfigManager::startScene = options.scene;
+  ResetMeasurementServices();
   // The ad SDK's clock follows the engine's, so a run on simulated time repeats exactly.
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();
@@ -240,6 +272,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     engine::Road::Note("backend", std::to_string(events) + " analytics events received this run");
     backend->Stop();
   }
+  NoteServiceCounts();
   engine::PlayerPrefs::SetStore(nullptr);
   return 0;
 }

@@ -282,6 +282,8 @@ void RemoteConfigManager::ApplyRemoteSettings(const services::ConfigResponse& re
     case services::ConfigOrigin::Remote:
       break;
   }
+  // Any other origin (a value outside the three) does nothing either.
+  if (response.requestOrigin != services::ConfigOrigin::Remote) return;
   const std::string text = _remote ? _remote->GetString("levelsOrder", "") : std::string();
   engine::Log::Info(text);
   if (text.find("scenesName") == std::string::npos) return;

@@ -23,6 +23,7 @@
 #include "kit/TalkingBubble.h"
 #include "kit/TapObjectEvent.h"
 #include "kit/VirtualJoystick.h"
+#include "kit/paint/PaintTypes.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -71,6 +72,7 @@ void RegisterKitTypes() {
   TypeRegistry::RegisterComponent<IcosphereBehaviour>("IcosphereBehaviour");
   TypeRegistry::RegisterComponent<SphereBehaviour>("SphereBehaviour");
   TypeRegistry::RegisterComponent<PlayerController>("PlayerController");
+  RegisterPaintTypes();
 }
 
 }  // namespace kivo

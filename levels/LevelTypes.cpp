@@ -4,6 +4,8 @@
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
+#include "levels/story/BabyGrows/AnimationEvent.h"
+#include "levels/story/BabyGrows/GameManager.h"
 #include "levels/story/BabyIsLonely/GameManager.h"
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyLooksSad/GameManager.h"
@@ -37,6 +39,7 @@
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "levels/story/SelfCare/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
+#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
@@ -76,6 +79,9 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<OrderFoodScene::OrderFood>("OrderFoodScene.OrderFood");
   TypeRegistry::RegisterComponent<BirthScene::GameManager>("BirthScene.GameManager");
   TypeRegistry::RegisterComponent<BabyName::GameManager>("BabyName.GameManager");
+  TypeRegistry::RegisterComponent<TeachTheBaby::GameManager>("TeachTheBaby.GameManager");
+  TypeRegistry::RegisterComponent<BabyGrows::GameManager>("BabyGrows.GameManager");
+  TypeRegistry::RegisterComponent<BabyGrows::AnimationEvent>("BabyGrows.AnimationEvent");
   TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
   TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
   TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");

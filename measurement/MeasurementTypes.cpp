@@ -1,8 +1,12 @@
 #include "measurement/MeasurementTypes.h"
 
 #include "core/ModuleRegistry.h"
+#include "measurement/AdjustAttributionAdaptor.h"
+#include "measurement/AdjustSDKInitializationStep.h"
 #include "measurement/AnalyticsManager.h"
 #include "measurement/AnalyticsSettings.h"
+#include "measurement/AttributionManager.h"
+#include "measurement/AttributionSettings.h"
 #include "measurement/ConsentInitializationStep.h"
 #include "measurement/ConsentManagementUI.h"
 #include "measurement/ConsentManager.h"
@@ -32,6 +36,10 @@ void RegisterMeasurementTypes() {
   TypeRegistry::RegisterAsset<FirebaseAnalyticsInitializationStep>("FirebaseAnalyticsInitializationStep");
   TypeRegistry::RegisterAsset<GameAnalyticsSDKInitializationStep>("GameAnalyticsSDKInitializationStep");
   TypeRegistry::RegisterAsset<FacebookSDKInitializationStep>("FacebookSDKInitializationStep");
+  TypeRegistry::RegisterAsset<AttributionSettings>("AttributionSettings");
+  TypeRegistry::RegisterAsset<AttributionSettingsInstaller>("AttributionSettingsInstaller");
+  TypeRegistry::RegisterAsset<AdjustAttributionAdaptor>("AdjustAttributionAdaptor");
+  TypeRegistry::RegisterAsset<AdjustSDKInitializationStep>("AdjustSDKInitializationStep");
   TypeRegistry::RegisterAsset<ConsentSettings>("ConsentSettings");
   TypeRegistry::RegisterAsset<ConsentSettingsInstaller>("ConsentSettingsInstaller");
   TypeRegistry::RegisterAsset<ConsentInitializationStep>("ConsentInitializationStep");
@@ -45,6 +53,7 @@ void RegisterMeasurementTypes() {
   TypeRegistry::RegisterComponent<UIConsentPopupOpener>("UIConsentPopupOpener");
 
   ModuleRegistry::Register<IAnalyticsManager>([] { return std::make_shared<AnalyticsManager>(); });
+  ModuleRegistry::Register<IAttributionManager>([] { return std::make_shared<AttributionManager>(); });
   ModuleRegistry::Register<IConsentManager>([] { return std::make_shared<ConsentManager>(); });
 }
 

@@ -50,6 +50,30 @@ TEST_F(StartupRouter, FreshInstallStartsTheFirstScene) {
   EXPECT_NE(settings->levelOrders.get(), settings->defaultLevelOrder.get());
 }
 
+TEST_F(StartupRouter, WithoutTheRootOrTheABModuleStartUpStopsWithAnErrorLine) {
+  struct Case {
+    const char* name;
+    bool root;
+    const char* error;
+  };
+  for (const Case& c : {Case{"no framework root", false, "the framework root is missing"},
+                        Case{"no A/B testing module", true, "no A/B testing module"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.root) {
+      ab = nullptr;
+      MakeRoot();
+    }
+    MakeRouter();
+    engine.RunFrames(10);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << log.Joined();
+    EXPECT_FALSE(log.Contains("Scene Available to load"));
+    EXPECT_NE(Loaded(), "MirrorScene");
+    EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);  // the copy was still made
+    log.Clear();
+    engine.DestroyImmediate(&RemoteConfigManager::instance->gameObject());
+  }
+}
+
 TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
   struct Case {
     int level;
@@ -343,6 +367,12 @@ TEST_F(RemoteLevelOrder, DefaultOriginLogsAndKeepsTheOrder) {
   StartWith(R"({"scenesName":["A","A","C"]})", ConfigOrigin::Default);
   EXPECT_TRUE(log.Contains("No settings loaded this session; using default values."));
   EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+}
+
+TEST_F(RemoteLevelOrder, AnOriginOutsideTheThreeDoesNothing) {
+  StartWith(R"({"scenesName":["A","A","C"]})", static_cast<ConfigOrigin>(7));
+  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+  EXPECT_FALSE(log.Contains(R"({"scenesName":["A","A","C"]})"));
 }
 
 TEST_F(RemoteLevelOrder, TheColouringVariantIgnoresIt) {

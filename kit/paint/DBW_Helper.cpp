@@ -19,6 +19,12 @@ void BindRowList(engine::Fields& f, std::string_view name, DBW_RowList& list) {
   f(name, *list);
 }
 
+void BindGroupMask(engine::Fields& f, std::string_view name, DBW_GroupMask& mask) {
+  int32_t value = mask;
+  f(name, value);
+  mask = value;
+}
+
 namespace {
 
 // The smallest positive float: the tolerance the segment test allows below 0.

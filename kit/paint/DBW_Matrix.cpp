@@ -51,8 +51,12 @@ DBW_Matrix operator*(const DBW_Matrix& a, const DBW_Matrix& b) {
   return m;
 }
 
+float DBW_Matrix::Determinant() const {
+  return m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) + m02 * (m10 * m21 - m11 * m20);
+}
+
 DBW_Matrix DBW_Matrix::Inverse() const {
-  const float det = m00 * (m11 * m22 - m12 * m21) - m01 * (m10 * m22 - m12 * m20) + m02 * (m10 * m21 - m11 * m20);
+  const float det = Determinant();
   if (det == 0.0f) return Identity();
   const float inv = 1.0f / det;
   DBW_Matrix m;

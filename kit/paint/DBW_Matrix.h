@@ -21,6 +21,7 @@ struct DBW_Matrix {
   // (x, y) maps to (x·cos a + y·sin a, −x·sin a + y·cos a).
   static DBW_Matrix Rotation(float radians);
 
+  float Determinant() const;
   // Adjugate over the determinant; the identity when the determinant is exactly 0.
   DBW_Matrix Inverse() const;
   engine::Vec2 MultiplyPoint(float x, float y) const { return {m00 * x + m01 * y + m02, m10 * x + m11 * y + m12}; }

@@ -54,5 +54,7 @@ using DBW_RowList = std::shared_ptr<std::vector<int32_t>>;
 
 // Binds a row list as a plain list of numbers, making the list when it is missing.
 void BindRowList(engine::Fields& f, std::string_view name, DBW_RowList& list);
+// Binds a group mask as its number.
+void BindGroupMask(engine::Fields& f, std::string_view name, DBW_GroupMask& mask);
 
 }  // namespace kivo

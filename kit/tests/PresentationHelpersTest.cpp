@@ -210,13 +210,16 @@ TEST_F(KitTest, MaterialClonerCopiesOncePerSetting) {
   auto& cloner = o.AddComponent<kivo::MaterialCloner>();
   cloner.fromMesh = &from;
   cloner.toMesh = &to;
+  // What a painter or an outline switch holds: the target's own instance.
+  std::shared_ptr<Material> held = to.material();
   engine.Frame();
-  EXPECT_EQ(to.sharedMaterial(), blank) << "nothing before updateMat is set";
+  EXPECT_NE(held->color(), (Color{1, 0, 0, 1})) << "nothing before updateMat is set";
 
   cloner.updateMat = true;
   engine.Frame();
   EXPECT_FALSE(cloner.updateMat);
   auto copied = to.sharedMaterial();
+  EXPECT_EQ(copied, held) << "the properties go into the instance the target already had";
   EXPECT_EQ(copied->color(), (Color{1, 0, 0, 1}));
   EXPECT_EQ(copied->mainTexture(), from.material()->mainTexture());
   EXPECT_EQ(copied->name(), "Blank");

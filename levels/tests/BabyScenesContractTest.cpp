@@ -34,6 +34,8 @@ const std::vector<Scene> kScenes = {
     {"CommonSittingScene", "Canvas/TalkingBubble1"},
     {"BirthScene", "Canvas/TalkingBubble1"},
     {"BabyName", "Canvas/TalkingBubble1"},
+    {"TeachTheBaby", "Canvas/TalkingBubble1"},
+    {"BabyGrows", "Canvas/AYear"},
 };
 
 class BabySceneContract : public StoryTest, public ::testing::WithParamInterface<Scene> {

@@ -57,6 +57,7 @@ std::vector<Case> Cases() {
       {"BabyWantsToys", 1, 1, false},      {"BabyIsLonely", 1, 1, true},  {"BabyLooksSad", 1, 1, true},
       {"BabyIsLonely2", 1, 1, true},       {"FeedTheBaby", 1, 1, true},   {"ChangeDiaper", 1, 2, true},
       {"CommonSittingScene", 1, 2, true},  {"BirthScene", 1, 3, true},    {"BabyName", 1, 2, true},
+      {"TeachTheBaby", 1, 1, true},        {"BabyGrows", 1, 0, true},
   };
   std::vector<Case> out;
   for (Case c : plays) {

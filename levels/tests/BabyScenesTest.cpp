@@ -1,12 +1,15 @@
 #include <string>
 #include <vector>
 
+#include "levels/story/BabyGrows/AnimationEvent.h"
+#include "levels/story/BabyGrows/GameManager.h"
 #include "levels/story/BabyIsLonely2/GameManager.h"
 #include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/CommonSittingScene/GameManager.h"
+#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/Math.h"
 
@@ -331,7 +334,12 @@ TEST_P(Visitor, TheGuestRingsTheMotherWalksToTheDoorAndAnEarnedPuppyRunsAlong) {
   engine.RunSeconds(0.3);
   EXPECT_EQ(Played(kivo::eClipName::doorOpen), 1);
   EXPECT_TRUE(AnimatorAt("LivingRoom/Door")->GetBool("In"));
-  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.45, 0.05);
+  const float cameraZ = Shown("Main Camera")->transform().position().z;
+  EXPECT_TRUE(cameraZ > -3.2f && cameraZ < -1.6f) << "the camera is on its way in: " << cameraZ;
+  engine.RunSeconds(1.0);
+  EXPECT_NEAR(Shown("Main Camera")->transform().position().z, -1.6f, 0.01f) << "at the door";
+  EXPECT_NEAR(Shown("LivingRoom/Door")->transform().localEulerAngles().y, 180.0f, 0.5f) << "swung open";
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.45, 0.05);
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   if (puppy) {
     EXPECT_TRUE(AnimatorAt("Dog")->GetBool("Follow"));
@@ -581,6 +589,72 @@ TEST_F(BabyScenes, LeavingTheNameForLaterSkipsTheCheerAndCanEndOnTheWeeklyPage) 
   engine.RunSeconds(2.0);
   EXPECT_EQ(Active(), "BabyName") << "the weekly page moves on";
   EXPECT_EQ(StaticData::GetLevel(), 2);
+}
+
+// --- The father teaching the baby ---
+
+TEST_F(BabyScenes, TheFathersTalkGoesOnToTheWeeklyPageWithoutAQuestion) {
+  Enter("TeachTheBaby");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Father"), "Talking");
+  EXPECT_EQ(StateOf("Baby"), "Play");
+  EXPECT_NEAR(SecondsUntilShown("Canvas/TalkingBubble1"), 0.2, 0.05);
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father/Face") == "Happy"; }, 2.1));
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/WeeklyPage"), 1.5, 0.05);
+  EXPECT_FALSE(Shown("Canvas/UIButton1"));
+  EXPECT_FALSE(Shown("Canvas/NamePage"));
+  engine.RunSeconds(2.0);
+  EXPECT_EQ(Active(), "TeachTheBaby") << "the weekly page moves on";
+  EXPECT_EQ(StaticData::GetLevel(), 2);
+}
+
+TEST_F(BabyScenes, WithoutItsConfettiAndItsPageTheFathersTalkFadesOutAndAdvances) {
+  Enter("TeachTheBaby");
+  TeachTheBaby::GameManager::instance->showFinishEffect = false;
+  TeachTheBaby::GameManager::instance->showWeeklyPage = false;
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Father/Face") == "Happy"; }, 2.5));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/FadeWhite"), 0.5, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect")) << "even with confetti switched on";
+  ASSERT_TRUE(RunUntilScene("After", 1.1));
+  EXPECT_EQ(StaticData::GetLevel(), 3);
+}
+
+// --- The first birthday ---
+
+TEST_F(BabyScenes, TheChangeClipSwapsTheNewbornForTheOneYearOldAndStartsTheEnd) {
+  Enter("BabyGrows");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Newborn"), "Start");
+  engine.RunSeconds(1.0);
+  EXPECT_EQ(StateOf("Main Camera"), "PushIn");
+  ASSERT_TRUE(RunUntil([&] { return StateOf("Newborn") == "Change"; }, 1.6));
+  EXPECT_FALSE(Shown("OneYearOld"));
+  engine.RunSeconds(0.6);
+  EXPECT_GT(Shown("Newborn")->transform().localScale().x, 1.05f) << "the baby grows through the clip";
+  ASSERT_TRUE(RunUntilShown("OneYearOld", 1.3));
+  EXPECT_FALSE(Shown("Newborn"));
+  EXPECT_NEAR(SecondsUntilShown("Canvas/AYear"), 1.0, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
+  ASSERT_TRUE(RunUntilScene("After", 1.4));
+}
+
+TEST_F(BabyScenes, TheChangeWithoutALiveControllerOnlySwapsTheBabies) {
+  engine.RegisterScene("Nursery", [this](engine::Scene& s) {
+    auto& newborn = engine.CreateObject("Newborn", nullptr, &s);
+    auto& older = engine.CreateObject("OneYearOld", nullptr, &s);
+    older.SetActive(false);
+    newborn.AddComponent<BabyGrows::AnimationEvent>().AYearBaby = &older;
+    return true;
+  });
+  Boot("Nursery");
+  ASSERT_FALSE(BabyGrows::GameManager::instance);
+  ASSERT_TRUE(Shown("Newborn")->SendMessage("ChangeBaby"));
+  EXPECT_TRUE(Shown("OneYearOld"));
+  EXPECT_FALSE(Shown("Newborn"));
+  engine.RunSeconds(6.0);
+  EXPECT_EQ(Active(), "Nursery");
 }
 
 }  // namespace

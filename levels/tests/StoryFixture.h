@@ -43,7 +43,7 @@ inline std::shared_ptr<kivo::LevelsOrderScriptable> MakeOrder(const std::vector<
 }
 
 // A fresh engine on a 1/60 s clock with the game's assets, an empty in-memory preference store, a fresh
-// process state, and scripted input.
+// process state, scripted input, and the game's sound player (kept across loads, as the splash scene's).
 class StoryTest : public ::testing::Test {
  protected:
   StoryTest() {
@@ -63,6 +63,7 @@ class StoryTest : public ::testing::Test {
     engine::InputSystem::Current().SetSource(script);
     engine::AssetDatabase::Current().SetRoot(KIVO_ASSETS_DIR);
     settings = engine::Resources::Load<kivo::GameSettings>("settings/GameSettings");
+    MakeSoundPlayer();
   }
   ~StoryTest() override {
     PlayerPrefs::SetStore(nullptr);
@@ -132,6 +133,19 @@ class StoryTest : public ::testing::Test {
     ASSERT_TRUE(app::Autoplayer::AddSteps(*script, (*doc)["autoplay"], error)) << error;
   }
 
+  // The clips the sound player is playing now (each long enough to still play when a test looks).
+  std::vector<std::string> Sounding() const {
+    std::vector<std::string> names;
+    if (auto* sound = kivo::SoundManager::instance.get())
+      for (const auto& source : sound->audioSFX)
+        if (source && source->isPlaying() && source->clip()) names.push_back(source->clip()->name());
+    return names;
+  }
+  bool IsSounding(const std::string& clip) const {
+    const auto names = Sounding();
+    return std::find(names.begin(), names.end(), clip) != names.end();
+  }
+
   engine::Animator* AnimatorAt(const std::string& path) {
     engine::GameObject* o = engine::ScriptedInput::FindActive(path);
     return o ? o->GetComponent<engine::Animator>() : nullptr;
@@ -174,6 +188,22 @@ class StoryTest : public ::testing::Test {
   engine::LogCapture log;
   std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
   std::shared_ptr<kivo::GameSettings> settings;
+
+ private:
+  void MakeSoundPlayer() {
+    auto& o = engine.CreateObject("SoundManager");
+    o.SetActive(false);
+    auto& sound = o.AddComponent<kivo::SoundManager>();
+    sound.gameSettigns = settings;
+    for (int i = 0; i < 8; ++i) {
+      auto& source = engine.CreateObject("SFX", &o).AddComponent<engine::AudioSource>();
+      source.SetPlayOnAwake(false);
+      sound.audioSFX.emplace_back(&source);
+    }
+    sound.clipDetail = {{kivo::eClipName::buttons, std::make_shared<engine::AudioClip>("click", 60.0f), 1.0f},
+                        {kivo::eClipName::confitee, std::make_shared<engine::AudioClip>("confetti", 60.0f), 1.0f}};
+    o.SetActive(true);
+  }
 };
 
 }  // namespace storytest

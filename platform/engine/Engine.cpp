@@ -32,9 +32,12 @@ Engine::Engine()
   _kept->SetLoaded(true);
   _previous = g_current;
   g_current = this;
+  _mainThread = std::this_thread::get_id();
+  _logListener = Log::AddListener([this](const LogEntry& e) { QueueLogLine(e); });
 }
 
 Engine::~Engine() {
+  Log::RemoveListener(_logListener);
   // Objects go first: their destroy hooks may still reach systems and the engine.
   for (Scene* s : {_active.get(), _kept.get(), _templates.get()}) {
     auto roots = s->roots();
@@ -47,34 +50,65 @@ Engine::~Engine() {
   g_current = _previous;
 }
 
-Engine& Engine::Current() {
-  return *g_current;
-}
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
 uint64_t Engine::hierarchyRevision() {
   return g_hierarchyRevision;
 }
 void Engine::HierarchyChanged() {
   ++g_hierarchyRevision;
 }
-bool Engine::HasCurrent() {
-  return g_current != nullptr;
-}
 
 void Engine::ReportThrow(const Component& c, const char* hook, const char* what) {
-  Log::Error(std::string("[ENGINE] ") + hook + " of '" + c.name() + "' threw: " + what);
+  Log::Exception(std::string("[ENGINE] ") + hook + " of '" + c.name() + "' threw: " + what,
+                 std::string("  at ") + hook + " of '" + c.name() + "'");
+}
+
+// --- Log messages -------------------------------------------------------------------------------
+
+void Engine::QueueLogLine(const LogEntry& entry) {
+  {
+    std::lock_guard lock(_logMutex);
+    _logLines.push_back(entry);
+  }
+  // A line written by a listener of the message waits until that listener returns.
+  if (std::this_thread::get_id() == _mainThread && !_raisingLog) RaiseLogLines();
+}
+
+void Engine::RaiseLogLines() {
+  _raisingLog = true;
+  for (;;) {
+    std::vector<LogEntry> lines;
+    {
+      std::lock_guard lock(_logMutex);
+      lines.swap(_logLines);
+    }
+    if (lines.empty()) break;
+    for (const auto& e : lines) {
+      LogType type = e.exception                    ? LogType::Exception
+                     : e.level == LogLevel::Error   ? LogType::Error
+                     : e.level == LogLevel::Warning ? LogType::Warning
+                                                    : LogType::Log;
+      // A throwing listener must not take the log down with it, nor log about itself in a loop.
+      try {
+        _logMessage.Raise(e.text, e.stackTrace, type);
+      } catch (...) {
+      }
+    }
+  }
+  _raisingLog = false;
 }
 
 // --- Frames ------------------------------------------------------------------------------------
 
-void Engine::SetClock(std::unique_ptr<Clock> clock) {
-  _clock = std::move(clock);
-}
+void Engine::SetClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
 
 void Engine::Frame() {
   if (_quit) return;
   double dt = std::min(_clock->NextFrameSeconds(), _time.maximumDeltaTime);
   if (!(dt >= 0.0)) dt = 0.0;
   ++_time.frameCount;
+  RaiseLogLines();
   _time.unscaledDeltaTime = dt;
   _time.unscaledTime += dt;
   _time.deltaTime = dt * _time.timeScale;
@@ -89,6 +123,7 @@ void Engine::Frame() {
   RunInvokes();
   ForEachSystem([dt = static_cast<float>(_time.deltaTime)](EngineSystem& s) { s.Animate(dt); });
   RunLateUpdates();
+  RunGui();
   EndOfFrame();
 }
 
@@ -149,6 +184,17 @@ void Engine::RunLateUpdates() {
     Component* c = _components[i];
     if (!c || !c->life().behaviour || !c->life().started || !c->enabled() || !Dispatchable(*c)) continue;
     Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+  }
+}
+
+void Engine::RunGui() {
+  if (_gui.empty()) return;
+  ForEachSystem([](EngineSystem& s) { s.BeginGui(); });
+  size_t n = _gui.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = _gui[i].get();
+    if (!c || !c->life().started || !c->enabled() || !Dispatchable(*c)) continue;
+    Guard(*c, "OnGUI", [c] { c->OnGUI(); });
   }
 }
 
@@ -290,6 +336,7 @@ void Engine::Attach(Component& c) {
   if (c.life().behaviour) {
     c.life().slot = static_cast<int64_t>(_components.size());
     _components.push_back(&c);
+    if (c.life().gui) _gui.emplace_back(&c);
   }
   GameObject& o = c.gameObject();
   if (!o.activeInHierarchy() || (o.scene() && (o.scene()->building() || o.scene()->frozen()))) return;
@@ -474,6 +521,7 @@ void Engine::Forget(GameObject& object) {
 
 void Engine::Compact() {
   if (!_needsCompaction) return;
+  std::erase_if(_gui, [](const Ref<Component>& c) { return !c; });
   _needsCompaction = false;
   size_t out = 0;
   for (size_t i = 0; i < _components.size(); ++i) {
@@ -534,7 +582,7 @@ namespace {
 class CopyReferences final : public ReferenceWriter, public ReferenceResolver {
  public:
   std::unordered_map<const Object*, size_t> localIndex;  // original object or component -> slot
-  std::vector<Object*> copies;                           // slot -> copy
+  std::vector<Object*> copies;                            // slot -> copy
   std::vector<Object*> external;
   std::vector<std::shared_ptr<Asset>> assets;
 
@@ -668,9 +716,7 @@ void Engine::RegisterScene(std::string_view name, SceneBuilder builder) {
   _registry.emplace_back(std::string(name), std::move(builder));
 }
 
-bool Engine::HasScene(std::string_view name) const {
-  return BuildIndexOf(name) >= 0;
-}
+bool Engine::HasScene(std::string_view name) const { return BuildIndexOf(name) >= 0; }
 
 int Engine::BuildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < _registry.size(); ++i)
@@ -695,9 +741,7 @@ bool Engine::RequestLoad(std::string_view name) {
   return true;
 }
 
-void Engine::UnfreezeAfterFailedLoad() {
-  _active->Unfreeze();
-}
+void Engine::UnfreezeAfterFailedLoad() { _active->Unfreeze(); }
 
 void Engine::UnloadScene(Scene& scene) {
   ForEachSystem([&scene](EngineSystem& s) { s.SceneUnloading(scene); });
@@ -828,28 +872,16 @@ void Engine::Quit() {
 GameObject* Instantiate(const GameObject& original, GameObject* parent) {
   return Engine::Current().Instantiate(original, parent);
 }
-void Destroy(Object* object, float delay) {
-  Engine::Current().Destroy(object, delay);
-}
-void DestroyImmediate(Object* object) {
-  Engine::Current().DestroyImmediate(object);
-}
+void Destroy(Object* object, float delay) { Engine::Current().Destroy(object, delay); }
+void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
 
 void SceneManager::RegisterScene(std::string_view name, SceneBuilder builder) {
   Engine::Current().RegisterScene(name, std::move(builder));
 }
-bool SceneManager::HasScene(std::string_view name) {
-  return Engine::Current().HasScene(name);
-}
-std::vector<std::string> SceneManager::SceneNames() {
-  return Engine::Current().SceneNames();
-}
-int SceneManager::BuildIndexOf(std::string_view name) {
-  return Engine::Current().BuildIndexOf(name);
-}
-bool SceneManager::LoadScene(std::string_view name) {
-  return Engine::Current().RequestLoad(name);
-}
+bool SceneManager::HasScene(std::string_view name) { return Engine::Current().HasScene(name); }
+std::vector<std::string> SceneManager::SceneNames() { return Engine::Current().SceneNames(); }
+int SceneManager::BuildIndexOf(std::string_view name) { return Engine::Current().BuildIndexOf(name); }
+bool SceneManager::LoadScene(std::string_view name) { return Engine::Current().RequestLoad(name); }
 bool SceneManager::LoadScene(int buildIndex) {
   auto names = SceneNames();
   if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= names.size()) {
@@ -858,25 +890,13 @@ bool SceneManager::LoadScene(int buildIndex) {
   }
   return LoadScene(names[static_cast<size_t>(buildIndex)]);
 }
-Scene& SceneManager::GetActiveScene() {
-  return Engine::Current().activeScene();
-}
-void SceneManager::DontDestroyOnLoad(GameObject& object) {
-  Engine::Current().DontDestroyOnLoad(object);
-}
-Multicast<const std::string&>& SceneManager::sceneLoaded() {
-  return Engine::Current().sceneLoaded();
-}
+Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+void SceneManager::DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+Multicast<const std::string&>& SceneManager::sceneLoaded() { return Engine::Current().sceneLoaded(); }
 
-ApplicationState& Application::State() {
-  return Engine::Current().application();
-}
-RuntimePlatform Application::platform() {
-  return State().platform;
-}
-void Application::SetPlatform(RuntimePlatform p) {
-  State().platform = p;
-}
+ApplicationState& Application::State() { return Engine::Current().application(); }
+RuntimePlatform Application::platform() { return State().platform; }
+void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
 bool Application::isEditor() {
   auto p = platform();
   return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor;
@@ -884,47 +904,47 @@ bool Application::isEditor() {
 bool Application::isMobilePlatform() {
   return platform() == RuntimePlatform::Android || platform() == RuntimePlatform::IPhonePlayer;
 }
-NetworkReachability Application::internetReachability() {
-  return State().reachability;
+NetworkReachability Application::internetReachability() { return State().reachability; }
+void Application::SetInternetReachability(NetworkReachability r) { State().reachability = r; }
+const std::string& Application::persistentDataPath() { return State().persistentDataPath; }
+void Application::SetPersistentDataPath(std::string_view path) { State().persistentDataPath = path; }
+const std::string& Application::version() { return State().version; }
+const std::string& Application::identifier() { return State().identifier; }
+int Application::targetFrameRate() { return State().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+bool Application::isFocused() { return State().isFocused; }
+void Application::Quit() { State().quitRequested = true; }
+bool Application::quitRequested() { return State().quitRequested; }
+void Application::OpenURL(std::string_view url) { Engine::Current().urlOpened().Raise(std::string(url)); }
+Multicast<>& Application::quitting() { return Engine::Current().quitting(); }
+Multicast<const std::string&>& Application::urlOpened() { return Engine::Current().urlOpened(); }
+Multicast<const std::string&, const std::string&, LogType>& Application::logMessageReceived() {
+  return Engine::Current().logMessageReceived();
 }
-void Application::SetInternetReachability(NetworkReachability r) {
-  State().reachability = r;
+
+DeviceInfo& SystemInfo::State() {
+  return Application::State().device;
 }
-const std::string& Application::persistentDataPath() {
-  return State().persistentDataPath;
+int SystemInfo::graphicsMemorySize() {
+  return State().graphicsMemorySize;
 }
-void Application::SetPersistentDataPath(std::string_view path) {
-  State().persistentDataPath = path;
+int SystemInfo::systemMemorySize() {
+  return State().systemMemorySize;
 }
-const std::string& Application::version() {
-  return State().version;
+const std::string& SystemInfo::deviceModel() {
+  return State().deviceModel;
 }
-const std::string& Application::identifier() {
-  return State().identifier;
+const std::string& SystemInfo::operatingSystem() {
+  return State().operatingSystem;
 }
-int Application::targetFrameRate() {
-  return State().targetFrameRate;
+int64_t Profiler::GetTotalAllocatedMemoryLong() {
+  return SystemInfo::State().totalAllocatedMemory;
 }
-void Application::SetTargetFrameRate(int fps) {
-  State().targetFrameRate = fps;
+int64_t Profiler::GetTotalReservedMemoryLong() {
+  return SystemInfo::State().totalReservedMemory;
 }
-bool Application::isFocused() {
-  return State().isFocused;
-}
-void Application::Quit() {
-  State().quitRequested = true;
-}
-bool Application::quitRequested() {
-  return State().quitRequested;
-}
-void Application::OpenURL(std::string_view url) {
-  Engine::Current().urlOpened().Raise(std::string(url));
-}
-Multicast<>& Application::quitting() {
-  return Engine::Current().quitting();
-}
-Multicast<const std::string&>& Application::urlOpened() {
-  return Engine::Current().urlOpened();
+int64_t Profiler::GetTotalUnusedReservedMemoryLong() {
+  return SystemInfo::State().totalUnusedReservedMemory;
 }
 
 }  // namespace engine

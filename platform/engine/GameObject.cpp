@@ -8,9 +8,7 @@
 
 namespace engine {
 
-GameObject* AsGameObject(Object* target) {
-  return dynamic_cast<GameObject*>(target);
-}
+GameObject* AsGameObject(Object* target) { return dynamic_cast<GameObject*>(target); }
 
 Component* FindComponentOn(GameObject* object, bool (*matches)(Component*)) {
   for (const auto& c : object->components())
@@ -109,8 +107,8 @@ Transform& GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
 }
 
 void GameObject::RemoveComponent(Component* component) {
-  auto it =
-      std::find_if(_components.begin(), _components.end(), [component](const auto& c) { return c.get() == component; });
+  auto it = std::find_if(_components.begin(), _components.end(),
+                         [component](const auto& c) { return c.get() == component; });
   if (it != _components.end()) _components.erase(it);
 }
 

@@ -52,7 +52,9 @@ class GameObject final : public Object {
     if constexpr (std::is_base_of_v<Transform, T>) {
       return static_cast<T&>(ReplaceTransform(std::make_unique<T>()));
     } else {
-      return static_cast<T&>(AddComponent(std::make_unique<T>()));
+      auto made = std::make_unique<T>();
+      made->life().gui = DeclaresOnGui<T>();
+      return static_cast<T&>(AddComponent(std::move(made)));
     }
   }
   Component& AddComponent(std::unique_ptr<Component> component);

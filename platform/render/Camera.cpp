@@ -10,6 +10,7 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace engine {
@@ -119,6 +120,11 @@ Ray Camera::ScreenPointToRay(const Vec3& screen) const {
   return Ray(origin, direction);
 }
 
+bool Camera::Render() {
+  auto target = std::dynamic_pointer_cast<RenderTexture>(_targetTexture);
+  return target && target->NoteRender();
+}
+
 // --- Registry -----------------------------------------------------------------------------------
 
 void CameraRegistry::Add(Camera& camera) {
@@ -129,6 +135,11 @@ void CameraRegistry::Add(Camera& camera) {
 
 void CameraRegistry::Remove(Camera& camera) {
   std::erase_if(_cameras, [&camera](const Ref<Camera>& c) { return !c || c.get() == &camera; });
+}
+
+void CameraRegistry::EndOfFrame() {
+  for (Camera* c : cameras())
+    if (c->targetTexture()) c->Render();
 }
 
 std::vector<Camera*> CameraRegistry::cameras() {

@@ -311,7 +311,7 @@ std::string Mesh::Problem() const {
   if (!sized(_d.normals.size())) return "the normals do not match the vertices";
   if (!sized(_d.tangents.size())) return "the tangents do not match the vertices";
   if (!sized(_d.colors.size())) return "the colours do not match the vertices";
-  if (n > 0 && _d.uv.size() != n) return "it has no first UV set for its vertices";
+  if (!sized(_d.uv.size())) return "the first UV set does not match the vertices";
   if (!sized(_d.uv2.size())) return "the second UV set does not match the vertices";
   if (!AllFinite(_d.vertices) || !AllFinite(_d.normals) || !AllFinite(_d.tangents) || !AllFinite(_d.colors) ||
       !AllFinite(_d.uv) || !AllFinite(_d.uv2))
@@ -324,12 +324,6 @@ std::string Mesh::Problem() const {
       std::string which = "triangle " + std::to_string(t / 3) + " of sub-mesh " + std::to_string(s);
       for (size_t k = 0; k < 3; ++k)
         if (tris[t + k] < 0 || static_cast<size_t>(tris[t + k]) >= n) return which + " has an index out of range";
-      if (tris[t] == tris[t + 1] || tris[t + 1] == tris[t + 2] || tris[t] == tris[t + 2])
-        return which + " is degenerate (it repeats a vertex)";
-      const Vec3& a = _d.vertices[static_cast<size_t>(tris[t])];
-      Vec3 area = glm::cross(_d.vertices[static_cast<size_t>(tris[t + 1])] - a,
-                             _d.vertices[static_cast<size_t>(tris[t + 2])] - a);
-      if (glm::dot(area, area) <= 0.0f) return which + " is degenerate (it has no area)";
     }
   }
   for (const auto& b : _d.blendShapes)

@@ -55,6 +55,7 @@ bool Texture2D::Allocate(int width, int height, TextureFormat format) {
   _bpp = static_cast<size_t>(BytesPerPixel(format));
   _byteCount = static_cast<size_t>(width) * static_cast<size_t>(height) * _bpp;
   _data.assign((_byteCount + sizeof(Color32) - 1) / sizeof(Color32), Color32{});
+  ++_revision;
   return true;
 }
 

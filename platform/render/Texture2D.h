@@ -86,6 +86,7 @@ class Texture2D final : public Texture {
   // texture. Writing through the span changes the pixels like SetPixel would (nothing is uploaded).
   std::span<uint8_t> RawRow(int y) {
     if (y < 0 || y >= _height) return {};
+    ++_revision;
     return {Bytes() + static_cast<size_t>(y) * RowBytes(), RowBytes()};
   }
   std::span<const uint8_t> RawRow(int y) const {
@@ -95,6 +96,7 @@ class Texture2D final : public Texture {
   // Row y as RGBA32 pixels; empty for another format or a row outside the texture.
   std::span<Color32> Row32(int y) {
     if (_format != TextureFormat::RGBA32 || y < 0 || y >= _height) return {};
+    ++_revision;
     return {_data.data() + static_cast<size_t>(y) * static_cast<size_t>(_width), static_cast<size_t>(_width)};
   }
   std::span<const Color32> Row32(int y) const {
@@ -102,10 +104,14 @@ class Texture2D final : public Texture {
     return {_data.data() + static_cast<size_t>(y) * static_cast<size_t>(_width), static_cast<size_t>(_width)};
   }
 
+  // Counts changes to the pixels (a writable row handed out counts as one), so a copy derived from them
+  // knows when it is stale.
+  uint64_t revision() const { return _revision; }
+
   // The 8-bit conversions every read and write uses, so code working on raw rows gets the same pixels.
   static uint8_t ToByte(float v) {
-    if (!(v > 0.0f)) return 0;  // NaN lands here too
-    if (v >= 1.0f) return 255;
+    v = 0.0f < v ? v : 0.0f;  // NaN lands here too
+    v = v < 1.0f ? v : 1.0f;
     return static_cast<uint8_t>(v * 255.0f + 0.5f);
   }
   static float ToFloat(uint8_t b) { return static_cast<float>(b) * (1.0f / 255.0f); }
@@ -117,7 +123,10 @@ class Texture2D final : public Texture {
  private:
   bool Allocate(int width, int height, TextureFormat format);
   Color Read(size_t offset) const { return DecodePixel(_format, Bytes() + offset); }
-  void Write(size_t offset, const Color& c) { EncodePixel(_format, Bytes() + offset, c); }
+  void Write(size_t offset, const Color& c) {
+    ++_revision;
+    EncodePixel(_format, Bytes() + offset, c);
+  }
   size_t Offset(int x, int y) const {
     return (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * _bpp;
   }
@@ -133,6 +142,7 @@ class Texture2D final : public Texture {
   size_t _bpp = 4;
   bool _mipChain = false;
   int _uploads = 0;
+  uint64_t _revision = 0;
   Color _fill = Color::White();  // the asset file's fill colour
   std::vector<Color32> _data;
   size_t _byteCount = 0;

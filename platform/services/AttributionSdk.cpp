@@ -129,7 +129,7 @@ bool AttributionSdk::IsEnabled() const {
 }
 
 void AttributionSdk::TrackEvent(const Event& event) {
-  std::string record = "TrackEvent(token";
+  std::string record = event.token.empty() ? "TrackEvent(no token" : "TrackEvent(token";
   if (event.revenue) record += ", revenue=" + NumberText(*event.revenue) + " " + event.currency;
   if (!event.callbackParameters.empty()) {
     record += ", {";
@@ -142,6 +142,11 @@ void AttributionSdk::TrackEvent(const Event& event) {
     std::lock_guard lock(_mutex);
     if (_state != State::Started) {
       _calls.Add(record + " refused: not started");
+      return;
+    }
+    // The service cannot place an event without its token.
+    if (event.token.empty()) {
+      _calls.Add(record + " refused: no event token");
       return;
     }
     _calls.Add(record);

@@ -21,7 +21,8 @@ namespace services {
 // log level, event buffering, sending in the background, deferred deep links, URL strategy and six
 // callbacks), it opens a session and reports the install's attribution with its device id, on its own
 // worker thread; it then takes events (token, optional revenue with currency, callback parameters), ad
-// revenue, pauses and resumes. Events and ad revenue before a successful start are refused.
+// revenue, pauses and resumes. Events and ad revenue before a successful start, and events without a
+// token, are refused.
 //
 // The app token, the app secret and the event tokens are secrets: no call record holds them by value
 // (an event record shows "token" only); tests compare them through the *Equals checks.

@@ -9,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PagedScrollView.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ void RegisterUiTypes() {
   TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
   TypeRegistry::RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
   TypeRegistry::RegisterComponent<PagedScrollView>("PagedScrollView");
+  TypeRegistry::RegisterComponent<ScrollRect>("ScrollRect");
   TypeRegistry::RegisterComponent<EventTrigger>("EventTrigger");
   ScriptedInput::AddLocator("ui", 0, LocateOnCanvas);
   ScriptedInput::AddSurfaceMapper("ui", 0, RectSurfacePoint);

@@ -176,7 +176,12 @@ size_t BackendStore::AddEvents(const std::string& sessionId, const std::string& 
                 "INSERT OR IGNORE INTO events(replay_id, session_id, kivo_user_id, name, timestamp_ms, data, "
                 "game_session_id, is_offline, received_ms) VALUES(?,?,?,?,?,?,?,?,?)");
     for (const auto& e : events) {
-      nlohmann::json data = e.data;
+      // In the order sent; "null" for an event that came without a parameter map.
+      nlohmann::ordered_json data = nullptr;
+      if (e.__isset.data) {
+        data = nlohmann::ordered_json::object();
+        for (const auto& [k, v] : e.data) data[k] = v;
+      }
       s.Bind(1, e.replay_id).Bind(2, sessionId).Bind(3, kivoUserId).Bind(4, e.name).Bind(5, e.timestamp);
       s.Bind(6, data.dump()).Bind(9, nowMs);
       if (e.__isset.gameSessionID)
@@ -235,7 +240,8 @@ std::vector<StoredEvent> BackendStore::Events() {
   std::vector<StoredEvent> out;
   while (s.Step()) {
     StoredEvent e{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4), {}, std::nullopt, std::nullopt};
-    auto data = nlohmann::json::parse(s.Text(5), nullptr, false);
+    auto data = nlohmann::ordered_json::parse(s.Text(5), nullptr, false);
+    e.hasData = data.is_object();
     if (data.is_object())
       for (const auto& [k, v] : data.items())
         if (v.is_string()) e.data[k] = v.get<std::string>();

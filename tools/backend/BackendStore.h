@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/OrderedTextMap.h"
 #include "core/platform/orvel/Orvel_types.h"
 
 struct sqlite3;
@@ -22,9 +23,10 @@ struct StoredEvent {
   std::string kivoUserId;
   std::string name;
   int64_t timestamp = 0;
-  std::map<std::string, std::string> data;
+  OrderedTextMap data;  // in the order sent
   std::optional<int64_t> gameSessionId;
   std::optional<bool> isOffline;
+  bool hasData = false;  // false: the event came without a parameter map
 };
 
 // Accounts, sessions, received events and user-data requests in SQLite (WAL). Tokens are kept only as

@@ -83,6 +83,25 @@ TEST_F(InputTest, KeysAreDownOnTheirFirstFrameAndDriveHorizontal) {
   EXPECT_EQ(KeyFromName("Nope"), KeyCode::None);
 }
 
+TEST_F(InputTest, ThePrimaryPointerIsKey323AndArrowsDriveVertical) {
+  EXPECT_EQ(static_cast<int>(KeyCode::Mouse0), 323);
+  EXPECT_EQ(KeyFromName("Mouse0"), KeyCode::Mouse0);
+  script->Press({5, 5}).Hold(1).Release().Key(KeyCode::S).Key(KeyCode::UpArrow);
+  engine.Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Mouse0));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Mouse1));
+  engine.Frame();
+  EXPECT_TRUE(Input::GetKey(KeyCode::Mouse0));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Mouse0));
+  engine.Frame();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Mouse0));
+  engine.Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), -1.0f);
+  engine.Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.0f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+}
+
 TEST_F(InputTest, TapOnUsesTheFirstLocatorThatAnswersAndSkipsWhatIsNotOnScreen) {
   ScriptedInput::AddLocator(
       "test-far", 50, [](const GameObject&, const std::optional<Vec3>&) { return std::optional<Vec2>(Vec2(1, 1)); });
