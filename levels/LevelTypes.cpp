@@ -41,6 +41,7 @@
 #include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/SelfCare/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
+#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
