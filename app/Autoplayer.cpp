@@ -1,7 +1,10 @@
 #include "app/Autoplayer.h"
 
+#include <cmath>
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Road.h"
 #include "platform/input/Input.h"
 
 namespace app {
@@ -22,6 +25,73 @@ bool Point(const Json& v, engine::Vec2& out) {
 bool Active(std::string_view path) {
   return ScriptedInput::FindActive(path) != nullptr;
 }
+
+// --- Checks: every field a step may carry, before anything reads it --------------------------------
+
+constexpr double kMaxSeconds = 3600.0;
+constexpr int64_t kMaxFrames = 1 << 20;
+
+bool IsPath(const Json& v) {
+  return v.is_string() && !v.get_ref<const std::string&>().empty();
+}
+bool IsSeconds(const Json& v) {
+  return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0.0 && v.get<double>() <= kMaxSeconds;
+}
+bool IsFrames(const Json& v) {
+  return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxFrames;
+}
+bool IsPoint(const Json& v) {
+  return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && std::isfinite(v[0].get<double>()) &&
+         std::isfinite(v[1].get<double>()) && std::fabs(v[0].get<double>()) < 1e6 &&
+         std::fabs(v[1].get<double>()) < 1e6;
+}
+bool IsPoints(const Json& v) {
+  if (!v.is_array() || v.empty()) return false;
+  for (const auto& p : v)
+    if (!IsPoint(p)) return false;
+  return true;
+}
+bool IsFlag(const Json& v) {
+  return v.is_boolean();
+}
+
+struct FieldCheck {
+  const char* field;
+  bool (*valid)(const Json&);
+  const char* expected;
+};
+constexpr FieldCheck kFieldChecks[] = {
+    {"tap", IsPath, "an object path"},
+    {"waitFor", IsPath, "an object path"},
+    {"key", IsPath, "a key name"},
+    {"optional", IsFlag, "true or false"},
+    {"release", IsFlag, "true or false"},
+    {"within", IsSeconds, "seconds from 0 to 3600"},
+    {"timeout", IsSeconds, "seconds from 0 to 3600"},
+    {"wait", IsSeconds, "seconds from 0 to 3600"},
+    {"tapAt", IsPoint, "a point [x, y]"},
+    {"press", IsPoint, "a point [x, y]"},
+    {"drag", IsPoints, "a list of points [x, y]"},
+    {"hold", IsFrames, "a whole number of frames"},
+    {"frames", IsFrames, "a whole number of frames"},
+};
+
+// The first field of the steps that its reader could not take; "" when every field is sound.
+std::string CheckSteps(const Json& steps) {
+  if (!steps.is_array()) return "a play-through is a list of steps";
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Json& s = steps[i];
+    const std::string where = "step " + std::to_string(i);
+    if (!s.is_object()) return where + " is not an object";
+    for (const auto& check : kFieldChecks) {
+      auto it = s.find(check.field);
+      if (it != s.end() && !check.valid(*it))
+        return where + ": \"" + check.field + "\" expected " + check.expected + ", found " + it->dump();
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 // The scene's script, interrupted by a watcher's tap when a popup shows (never in the middle of a press).
@@ -46,36 +116,56 @@ class Autoplayer::Source final : public engine::InputSource {
 
 Autoplayer::Autoplayer(engine::Engine& engine, const Json* watchers)
     : _engine(engine), _source(std::make_shared<Source>()) {
-  if (watchers && watchers->contains("watch") && (*watchers)["watch"].is_array()) {
-    for (const auto& w : (*watchers)["watch"]) {
-      if (w.is_object() && w.value("when", "") != "" && w.value("tap", "") != "") {
-        _source->watchers.push_back({w["when"].get<std::string>(), w["tap"].get<std::string>()});
+  if (watchers && watchers->contains("watch")) {
+    const Json& list = (*watchers)["watch"];
+    if (!list.is_array()) Fail("autoplay.json: \"watch\" expected a list of watchers");
+    for (size_t i = 0; list.is_array() && i < list.size(); ++i) {
+      const Json& w = list[i];
+      if (!w.is_object() || !w.contains("when") || !IsPath(w["when"]) || !w.contains("tap") || !IsPath(w["tap"])) {
+        Fail("autoplay.json: watch " + std::to_string(i) + ": expected {\"when\": path, \"tap\": path}, found " +
+             w.dump());
+        continue;
       }
+      _source->watchers.push_back({w["when"].get<std::string>(), w["tap"].get<std::string>()});
     }
   }
   engine::InputSystem::Current().SetSource(_source);
   _sceneKey = engine.sceneLoaded().Add([this](const std::string& name) {
     const Json* doc = engine::AssetDatabase::Current().SceneDocument(name);
     static const Json none = Json::array();
-    PlayScene(doc && doc->contains("autoplay") ? (*doc)["autoplay"] : none);
+    PlayScene(name, doc && doc->contains("autoplay") ? (*doc)["autoplay"] : none);
   });
+}
+
+void Autoplayer::Fail(const std::string& error) {
+  engine::Log::Error("[AUTOPLAY] " + error);
+  engine::Road::Note("error", error);
+  _failed = true;
 }
 
 Autoplayer::~Autoplayer() {
   _engine.sceneLoaded().Remove(_sceneKey);
 }
 
-void Autoplayer::PlayScene(const Json& steps) {
+void Autoplayer::PlayScene(const std::string& scene, const Json& steps) {
   _source->script = std::make_shared<ScriptedInput>();
   std::string error;
-  if (!AddSteps(*_source->script, steps, error)) engine::Log::Error("[AUTOPLAY] " + error);
+  if (!AddSteps(*_source->script, steps, error)) Fail("scene " + scene + ", play-through: " + error);
 }
 
 bool Autoplayer::AddSteps(ScriptedInput& script, const Json& steps, std::string& error) {
-  if (!steps.is_array()) {
-    error = "a play-through is a list of steps";
+  error = CheckSteps(steps);
+  if (!error.empty()) return false;
+  try {
+    return ReadSteps(script, steps, error);
+  } catch (const Json::exception& e) {
+    // A field no check knows of yet: still an error of the play-through, not of the game.
+    error = std::string("cannot be read: ") + e.what();
     return false;
   }
+}
+
+bool Autoplayer::ReadSteps(ScriptedInput& script, const Json& steps, std::string& error) {
   for (size_t i = 0; i < steps.size(); ++i) {
     const Json& s = steps[i];
     std::string where = "step " + std::to_string(i);

@@ -273,7 +273,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     return 1;
   }
 
-  while (!loads.failed() && !engine.quit() && !engine::Application::quitRequested()) {
+  while (!loads.failed() && !autoplayer.failed() && !engine.quit() && !engine::Application::quitRequested()) {
     engine.Frame();
     if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
@@ -287,7 +287,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     backend->Stop();
   }
   engine::PlayerPrefs::SetStore(nullptr);
-  return loads.failed() ? 1 : 0;
+  return loads.failed() || autoplayer.failed() ? 1 : 0;
 }
 
 }  // namespace app

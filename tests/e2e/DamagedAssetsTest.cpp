@@ -47,6 +47,18 @@ void SetSceneField(const fs::path& assets, const std::string& scene, const std::
   WriteText(file, doc.dump());
 }
 
+// Replaces one step of a scene's play-through (or the whole list when `step` is negative).
+void SetPlayThrough(const fs::path& assets, const std::string& scene, int step, Json value) {
+  const fs::path file = assets / "scenes" / (scene + ".json");
+  Json doc = ReadJson(file);
+  if (step < 0) {
+    doc["autoplay"] = std::move(value);
+  } else {
+    doc["autoplay"][static_cast<size_t>(step)] = std::move(value);
+  }
+  WriteText(file, doc.dump());
+}
+
 struct Damage {
   const char* name;
   std::function<void(const fs::path& assets, const fs::path& outside)> apply;
@@ -151,5 +163,45 @@ INSTANTIATE_TEST_SUITE_P(
                                WriteText(a / "resources/KivoPlatformSettings.json", "{\"type\"");
                              },
                              "resources/KivoPlatformSettings.json: malformed JSON"}));
+
+// The play-throughs carried by the scene files and the popup watchers beside them.
+INSTANTIATE_TEST_SUITE_P(
+    PlayThroughs, DamagedAssets,
+    ::testing::Values(
+        Damage{"tap on no path",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"tap": null})"));
+               },
+               "scene MirrorScene, play-through: step 0: \"tap\" expected an object path, found null"},
+        Damage{"wait of words",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", 1, Json::parse(R"({"wait": "long"})"));
+               },
+               "step 1: \"wait\" expected seconds from 0 to 3600, found \"long\""},
+        Damage{"hold past any frame count",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"hold": 1e30})"));
+               },
+               "step 0: \"hold\" expected a whole number of frames, found 1e+30"},
+        Damage{"drag through a word",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"drag": [[1, 2], "x"]})"));
+               },
+               "step 0: \"drag\" expected a list of points [x, y]"},
+        Damage{"optional as a word",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"tap": "Canvas/TapToPlay", "optional": "yes"})"));
+               },
+               "step 0: \"optional\" expected true or false"},
+        Damage{"play-through that is no list",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", -1, Json::parse(R"({"tap": "x"})"));
+               },
+               "scene MirrorScene, play-through: a play-through is a list of steps"},
+        Damage{"watcher of the wrong types",
+               [](const fs::path& a, const fs::path&) {
+                 WriteText(a / "autoplay.json", R"({"watch":[{"when":5,"tap":null}]})");
+               },
+               "autoplay.json: watch 0: expected {\"when\": path, \"tap\": path}, found {\"when\":5,\"tap\":null}"}));
 
 }  // namespace
