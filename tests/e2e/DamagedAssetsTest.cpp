@@ -182,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                [](const fs::path& a, const fs::path&) {
                  SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"hold": 1e30})"));
                },
-               "step 0: \"hold\" expected a whole number of frames, found 1e+30"},
+               "step 0: \"hold\" expected a whole number of frames or an object path, found 1e+30"},
         Damage{"drag through a word",
                [](const fs::path& a, const fs::path&) {
-                 SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"drag": [[1, 2], "x"]})"));
+                 SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"drag": [[1, 2], 5]})"));
                },
-               "step 0: \"drag\" expected a list of points [x, y]"},
+               "step 0: \"drag\" expected a list of points [x, y] and object paths"},
         Damage{"optional as a word",
                [](const fs::path& a, const fs::path&) {
                  SetPlayThrough(a, "MirrorScene", 0, Json::parse(R"({"tap": "Canvas/TapToPlay", "optional": "yes"})"));
