@@ -10,8 +10,6 @@ namespace {
 
 using apache::thrift::TApplicationException;
 using apache::thrift::protocol::TMessageType;
-using apache::thrift::protocol::TProtocolException;
-using apache::thrift::protocol::TType;
 using apache::thrift::transport::TTransportException;
 
 constexpr int32_t kLimit = static_cast<int32_t>(KivoHttpTransport::kMaxAnswerBytes);
@@ -20,96 +18,7 @@ constexpr int32_t kLimit = static_cast<int32_t>(KivoHttpTransport::kMaxAnswerByt
   throw TApplicationException(TApplicationException::MISSING_RESULT, std::string(name) + " failed: unknown result");
 }
 
-TType CheckedType(int8_t byte) {
-  switch (byte) {
-    case apache::thrift::protocol::T_STOP:
-    case apache::thrift::protocol::T_BOOL:
-    case apache::thrift::protocol::T_BYTE:
-    case apache::thrift::protocol::T_DOUBLE:
-    case apache::thrift::protocol::T_I16:
-    case apache::thrift::protocol::T_I32:
-    case apache::thrift::protocol::T_I64:
-    case apache::thrift::protocol::T_STRING:
-    case apache::thrift::protocol::T_STRUCT:
-    case apache::thrift::protocol::T_MAP:
-    case apache::thrift::protocol::T_SET:
-    case apache::thrift::protocol::T_LIST:
-      return static_cast<TType>(byte);
-    default:
-      throw TProtocolException(TProtocolException::INVALID_DATA, "unknown type byte " + std::to_string(byte));
-  }
-}
-
 }  // namespace
-
-// --- CheckedBinaryProtocol ------------------------------------------------------------------------
-
-uint32_t CheckedBinaryProtocol::readMessageBegin_virt(std::string& name, TMessageType& messageType, int32_t& seqid) {
-  int32_t header = 0;
-  uint32_t result = readI32(header);
-  // Our backend always writes the versioned header.
-  if (header >= 0 || (header & VERSION_MASK) != VERSION_1)
-    throw TProtocolException(TProtocolException::BAD_VERSION, "Bad version identifier");
-  const int32_t type = header & 0xff;
-  if (type < apache::thrift::protocol::T_CALL || type > apache::thrift::protocol::T_ONEWAY)
-    throw TProtocolException(TProtocolException::INVALID_DATA, "unknown message type " + std::to_string(type));
-  messageType = static_cast<TMessageType>(type);
-  result += readString(name);
-  result += readI32(seqid);
-  return result;
-}
-
-uint32_t CheckedBinaryProtocol::readFieldBegin_virt(std::string&, TType& fieldType, int16_t& fieldId) {
-  int8_t type = 0;
-  uint32_t result = readByte(type);
-  fieldType = CheckedType(type);
-  if (fieldType == apache::thrift::protocol::T_STOP) {
-    fieldId = 0;
-    return result;
-  }
-  return result + readI16(fieldId);
-}
-
-uint32_t CheckedBinaryProtocol::ReadSize(uint32_t& size) {
-  int32_t count = 0;
-  uint32_t result = readI32(count);
-  if (count < 0) throw TProtocolException(TProtocolException::NEGATIVE_SIZE);
-  if (container_limit_ && count > container_limit_) throw TProtocolException(TProtocolException::SIZE_LIMIT);
-  size = static_cast<uint32_t>(count);
-  return result;
-}
-
-uint32_t CheckedBinaryProtocol::readMapBegin_virt(TType& keyType, TType& valType, uint32_t& size) {
-  int8_t key = 0, value = 0;
-  uint32_t result = readByte(key);
-  result += readByte(value);
-  keyType = CheckedType(key);
-  valType = CheckedType(value);
-  result += ReadSize(size);
-  apache::thrift::protocol::TMap map(keyType, valType, size);
-  checkReadBytesAvailable(map);
-  return result;
-}
-
-uint32_t CheckedBinaryProtocol::readListBegin_virt(TType& elemType, uint32_t& size) {
-  int8_t element = 0;
-  uint32_t result = readByte(element);
-  elemType = CheckedType(element);
-  result += ReadSize(size);
-  apache::thrift::protocol::TList list(elemType, size);
-  checkReadBytesAvailable(list);
-  return result;
-}
-
-uint32_t CheckedBinaryProtocol::readSetBegin_virt(TType& elemType, uint32_t& size) {
-  int8_t element = 0;
-  uint32_t result = readByte(element);
-  elemType = CheckedType(element);
-  result += ReadSize(size);
-  apache::thrift::protocol::TSet set(elemType, size);
-  checkReadBytesAvailable(set);
-  return result;
-}
 
 // --- OrvelConnection ---------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/CheckedBinaryProtocol.h"
 #include "core/platform/KivoHttpTransport.h"
 #include "core/platform/orvel/Orvel_types.h"
 
@@ -16,24 +17,8 @@ namespace kivo {
 // Cancels one call in flight.
 using CancellationToken = std::shared_ptr<std::atomic<bool>>;
 
-// Thrift's binary protocol over the HTTP transport, refusing a type byte that names no Thrift type (or a
-// message type none is) before it becomes one: a damaged answer is a protocol error, never an enum out of
-// range.
-class CheckedBinaryProtocol final : public apache::thrift::protocol::TBinaryProtocolT<KivoHttpTransport> {
- public:
-  using TBinaryProtocolT::TBinaryProtocolT;
-  uint32_t readMessageBegin_virt(std::string& name, apache::thrift::protocol::TMessageType& messageType,
-                                 int32_t& seqid) override;
-  uint32_t readFieldBegin_virt(std::string& name, apache::thrift::protocol::TType& fieldType,
-                               int16_t& fieldId) override;
-  uint32_t readMapBegin_virt(apache::thrift::protocol::TType& keyType, apache::thrift::protocol::TType& valType,
-                             uint32_t& size) override;
-  uint32_t readListBegin_virt(apache::thrift::protocol::TType& elemType, uint32_t& size) override;
-  uint32_t readSetBegin_virt(apache::thrift::protocol::TType& elemType, uint32_t& size) override;
-
- private:
-  uint32_t ReadSize(uint32_t& size);
-};
+// The binary protocol over the HTTP transport, with its type checks (core/platform/CheckedBinaryProtocol.h).
+using CheckedBinaryProtocol = CheckedBinaryProtocolT<KivoHttpTransport>;
 
 // The service client of the Orvel calls: Thrift's binary protocol (strict writing, lenient reading) over
 // the HTTP transport. Calls are numbered by this client's own sequence counter and serialised: one call's
