@@ -58,23 +58,10 @@ class CheckedBinaryProtocolT final : public apache::thrift::protocol::TBinaryPro
   }
 
   uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override {
-    int8_t element = 0;
-    uint32_t result = this->readByte(element);
-    elemType = Checked(element);
-    result += ReadSize(size);
-    apache::thrift::protocol::TList list(elemType, size);
-    this->checkReadBytesAvailable(list);
-    return result;
+    return ReadElements<apache::thrift::protocol::TList>(elemType, size);
   }
-
   uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override {
-    int8_t element = 0;
-    uint32_t result = this->readByte(element);
-    elemType = Checked(element);
-    result += ReadSize(size);
-    apache::thrift::protocol::TSet set(elemType, size);
-    this->checkReadBytesAvailable(set);
-    return result;
+    return ReadElements<apache::thrift::protocol::TSet>(elemType, size);
   }
 
  private:
@@ -96,6 +83,18 @@ class CheckedBinaryProtocolT final : public apache::thrift::protocol::TBinaryPro
       default:
         throw TProtocolException(TProtocolException::INVALID_DATA, "unknown type byte " + std::to_string(byte));
     }
+  }
+
+  // The element type and count of a list or a set.
+  template <typename Container>
+  uint32_t ReadElements(TType& elemType, uint32_t& size) {
+    int8_t element = 0;
+    uint32_t result = this->readByte(element);
+    elemType = Checked(element);
+    result += ReadSize(size);
+    Container container(elemType, size);
+    this->checkReadBytesAvailable(container);
+    return result;
   }
 
   uint32_t ReadSize(uint32_t& size) {
