@@ -2,29 +2,234 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Road.h"
+#include "platform/engine/ObjectPath.h"
 #include "platform/input/Input.h"
 
 namespace app {
 
+using engine::ObjectPath;
 using engine::ScriptedInput;
+using engine::Vec2;
+using engine::Vec3;
 using Json = nlohmann::ordered_json;
 
 namespace {
 // Waits are seconds of game time, so a run on the wall clock plays the same road as simulated time.
 constexpr float kDefaultTapWait = 20.0f;
+constexpr int kDefaultDragFrames = 30;
+constexpr int kDefaultStrokeFrames = 60;
+constexpr int kStrokeFramesPerRow = 30;
 
-bool Point(const Json& v, engine::Vec2& out) {
+bool Point(const Json& v, Vec2& out) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
   out = {v[0].get<float>(), v[1].get<float>()};
   return true;
 }
 
-bool Active(std::string_view path) {
-  return ScriptedInput::FindActive(path) != nullptr;
+bool Point3(const Json& v, Vec3& out) {
+  Vec2 p;
+  if (Point(v, p)) {
+    out = Vec3(p, 0.0f);
+    return true;
+  }
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return false;
+  out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  return true;
 }
+
+float Number(const Json& s, const char* key, float fallback) {
+  return s.contains(key) && s[key].is_number() ? s[key].get<float>() : fallback;
+}
+int Integer(const Json& s, const char* key, int fallback) {
+  return s.contains(key) && s[key].is_number_integer() ? s[key].get<int>() : fallback;
+}
+bool Flag(const Json& s, const char* key, bool fallback) {
+  return s.contains(key) && s[key].is_boolean() ? s[key].get<bool>() : fallback;
+}
+
+// Waits (at most `seconds`) until every named object is active; the lookups are cached, not searched
+// every frame.
+void WaitForActive(ScriptedInput& script, const std::vector<std::string>& paths, float seconds) {
+  std::vector<std::shared_ptr<ObjectPath>> objects;
+  for (const auto& p : paths) objects.push_back(std::make_shared<ObjectPath>(p));
+  script.WaitUntilSeconds(
+      [objects] {
+        return std::all_of(objects.begin(), objects.end(), [](const auto& o) { return o->Active() != nullptr; });
+      },
+      seconds);
+}
+
+// One kind of step: the member that names it, and how it goes into the script.
+struct StepKind {
+  const char* key;
+  std::function<bool(const Json& step, ScriptedInput& script, std::string& error)> add;
+};
+
+bool AddTap(const Json& s, ScriptedInput& script, std::string& error) {
+  if (!s["tap"].is_string()) return (error = "\"tap\" names an object by its path", false);
+  std::string path = s["tap"].get<std::string>();
+  bool optional = Flag(s, "optional", false);
+  WaitForActive(script, {path}, Number(s, "within", optional ? 1.0f : kDefaultTapWait));
+  script.TapOn(path);
+  if (!optional) script.Wait(1);
+  return true;
+}
+
+bool AddType(const Json& s, ScriptedInput& script, std::string& error) {
+  if (!s["type"].is_string() || !s.contains("into") || !s["into"].is_string())
+    return (error = "a typing step is {\"type\": text, \"into\": the field's path}", false);
+  std::string field = s["into"].get<std::string>();
+  WaitForActive(script, {field}, Number(s, "within", kDefaultTapWait));
+  script.TapOn(field).Wait(1);
+  script.Type(s["type"].get<std::string>() + (Flag(s, "submit", true) ? "\n" : "")).Wait(1);
+  return true;
+}
+
+bool AddPress(const Json& s, ScriptedInput& script, std::string& error) {
+  Vec2 p;
+  if (Point(s["press"], p)) {
+    script.Press(p);
+    return true;
+  }
+  if (!s["press"].is_string()) return (error = "\"press\" is an object's path or an [x, y] point", false);
+  std::string path = s["press"].get<std::string>();
+  WaitForActive(script, {path}, Number(s, "within", kDefaultTapWait));
+  script.PressOn(path);
+  return true;
+}
+
+bool AddHold(const Json& s, ScriptedInput& script, std::string& error) {
+  const Json& v = s["hold"];
+  if (v.is_number_integer()) {
+    script.Hold(v.get<int>());
+    return true;
+  }
+  if (!v.is_string()) return (error = "\"hold\" is a number of frames or an object's path", false);
+  std::string path = v.get<std::string>();
+  WaitForActive(script, {path}, Number(s, "within", kDefaultTapWait));
+  script.PressOn(path);
+  if (s.contains("frames")) {
+    script.Hold(Integer(s, "frames", 1));
+  } else {
+    script.HoldFor(Number(s, "seconds", 1.0f));
+  }
+  script.Release();
+  return true;
+}
+
+bool AddRelease(const Json&, ScriptedInput& script, std::string&) {
+  script.Release();
+  return true;
+}
+
+bool AddDrag(const Json& s, ScriptedInput& script, std::string& error) {
+  const Json& v = s["drag"];
+  if (!v.is_array() || v.empty()) return (error = "a drag is a list of [x, y] points and object paths", false);
+  std::vector<ScriptedInput::Anchor> anchors;
+  std::vector<std::string> objects;
+  for (const auto& q : v) {
+    Vec2 p;
+    if (Point(q, p)) {
+      anchors.push_back(ScriptedInput::Anchor::At(p));
+    } else if (q.is_string()) {
+      anchors.push_back(ScriptedInput::Anchor::On(q.get<std::string>()));
+      objects.push_back(q.get<std::string>());
+    } else {
+      return (error = "a drag is a list of [x, y] points and object paths", false);
+    }
+  }
+  if (!objects.empty()) WaitForActive(script, objects, Number(s, "within", kDefaultTapWait));
+  script.DragThrough(std::move(anchors), Integer(s, "frames", kDefaultDragFrames));
+  if (Flag(s, "release", true)) script.Release();
+  return true;
+}
+
+// A zigzag over the rectangle of two corners, in `rows` rows from the first corner's side.
+std::vector<Vec3> Zigzag(const Vec3& a, const Vec3& b, int rows) {
+  std::vector<Vec3> out;
+  for (int r = 0; r < rows; ++r) {
+    float t = rows == 1 ? 0.5f : static_cast<float>(r) / static_cast<float>(rows - 1);
+    float y = a.y + (b.y - a.y) * t;
+    float from = r % 2 == 0 ? a.x : b.x, to = r % 2 == 0 ? b.x : a.x;
+    out.push_back({from, y, a.z});
+    out.push_back({to, y, a.z});
+  }
+  return out;
+}
+
+bool AddStroke(const Json& s, ScriptedInput& script, std::string& error) {
+  if (!s["stroke"].is_string()) return (error = "\"stroke\" names the object it goes over", false);
+  std::string object = s["stroke"].get<std::string>();
+  std::vector<Vec3> path;
+  if (s.contains("path") && s["path"].is_array()) {
+    for (const auto& q : s["path"]) {
+      Vec3 p;
+      if (!Point3(q, p)) return (error = "a stroke's path is a list of [x, y] or [x, y, z] points", false);
+      path.push_back(p);
+    }
+  }
+  if (path.empty()) return (error = "a stroke needs a \"path\" of points", false);
+  static const std::pair<const char*, ScriptedInput::PathSpace> kSpaces[] = {
+      {"surface", ScriptedInput::PathSpace::Surface},
+      {"local", ScriptedInput::PathSpace::Local},
+      {"pixels", ScriptedInput::PathSpace::Pixels}};
+  std::string spaceName = s.contains("space") && s["space"].is_string() ? s["space"].get<std::string>() : "surface";
+  const auto* space =
+      std::find_if(std::begin(kSpaces), std::end(kSpaces), [&](const auto& e) { return spaceName == e.first; });
+  if (space == std::end(kSpaces)) return (error = "a stroke's space is \"surface\", \"local\" or \"pixels\"", false);
+  int rows = Integer(s, "rows", 0);
+  int frames = kDefaultStrokeFrames;
+  if (rows > 0) {
+    if (path.size() != 2) return (error = "a stroke with rows has a path of two corners", false);
+    path = Zigzag(path[0], path[1], rows);
+    frames = kStrokeFramesPerRow * rows;
+  }
+  WaitForActive(script, {object}, Number(s, "within", kDefaultTapWait));
+  script.Stroke(object, std::move(path), space->second, Integer(s, "frames", frames));
+  return true;
+}
+
+bool AddWaitFor(const Json& s, ScriptedInput& script, std::string& error) {
+  if (!s["waitFor"].is_string()) return (error = "\"waitFor\" names an object by its path", false);
+  auto object = std::make_shared<ObjectPath>(s["waitFor"].get<std::string>());
+  bool active = Flag(s, "active", true);
+  script.WaitUntilSeconds([object, active] { return (object->Active() != nullptr) == active; },
+                          Number(s, "timeout", kDefaultTapWait));
+  return true;
+}
+
+bool AddWait(const Json& s, ScriptedInput& script, std::string& error) {
+  if (!s["wait"].is_number()) return (error = "\"wait\" is a number of seconds", false);
+  script.WaitSeconds(s["wait"].get<float>());
+  return true;
+}
+
+bool AddTapAt(const Json& s, ScriptedInput& script, std::string& error) {
+  Vec2 p;
+  if (!Point(s["tapAt"], p)) return (error = "\"tapAt\" is an [x, y] point", false);
+  script.Tap(p);
+  return true;
+}
+
+bool AddKey(const Json& s, ScriptedInput& script, std::string& error) {
+  auto key = s["key"].is_string() ? engine::KeyFromName(s["key"].get<std::string>()) : engine::KeyCode::None;
+  if (key == engine::KeyCode::None) return (error = "unknown key", false);
+  script.Key(key, Integer(s, "frames", 1));
+  return true;
+}
+
+// In this order: a step is of the first kind whose member it has ("release" last, since a drag may carry one).
+const StepKind kStepKinds[] = {
+    {"tap", AddTap},     {"type", AddType},     {"press", AddPress},     {"hold", AddHold},
+    {"drag", AddDrag},   {"stroke", AddStroke}, {"waitFor", AddWaitFor}, {"wait", AddWait},
+    {"tapAt", AddTapAt}, {"key", AddKey},       {"release", AddRelease},
+};
 
 // --- Checks: every field a step may carry, before anything reads it --------------------------------
 
@@ -34,22 +239,32 @@ constexpr int64_t kMaxFrames = 1 << 20;
 bool IsPath(const Json& v) {
   return v.is_string() && !v.get_ref<const std::string&>().empty();
 }
+bool IsText(const Json& v) {
+  return v.is_string();
+}
 bool IsSeconds(const Json& v) {
   return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0.0 && v.get<double>() <= kMaxSeconds;
 }
 bool IsFrames(const Json& v) {
   return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxFrames;
 }
+bool IsCoordinate(const Json& v) {
+  return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) < 1e6;
+}
 bool IsPoint(const Json& v) {
-  return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && std::isfinite(v[0].get<double>()) &&
-         std::isfinite(v[1].get<double>()) && std::fabs(v[0].get<double>()) < 1e6 &&
-         std::fabs(v[1].get<double>()) < 1e6;
+  return v.is_array() && (v.size() == 2 || v.size() == 3) && std::all_of(v.begin(), v.end(), IsCoordinate);
+}
+bool IsPathOrPoint(const Json& v) {
+  return IsPath(v) || IsPoint(v);
+}
+bool IsFramesOrPath(const Json& v) {
+  return IsFrames(v) || IsPath(v);
 }
 bool IsPoints(const Json& v) {
-  if (!v.is_array() || v.empty()) return false;
-  for (const auto& p : v)
-    if (!IsPoint(p)) return false;
-  return true;
+  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), IsPoint);
+}
+bool IsPointsOrPaths(const Json& v) {
+  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), IsPathOrPoint);
 }
 bool IsFlag(const Json& v) {
   return v.is_boolean();
@@ -64,16 +279,25 @@ constexpr FieldCheck kFieldChecks[] = {
     {"tap", IsPath, "an object path"},
     {"waitFor", IsPath, "an object path"},
     {"key", IsPath, "a key name"},
+    {"type", IsText, "a text"},
+    {"into", IsPath, "an object path"},
+    {"stroke", IsPath, "an object path"},
+    {"space", IsPath, "a space name"},
     {"optional", IsFlag, "true or false"},
     {"release", IsFlag, "true or false"},
+    {"submit", IsFlag, "true or false"},
+    {"active", IsFlag, "true or false"},
     {"within", IsSeconds, "seconds from 0 to 3600"},
     {"timeout", IsSeconds, "seconds from 0 to 3600"},
     {"wait", IsSeconds, "seconds from 0 to 3600"},
+    {"seconds", IsSeconds, "seconds from 0 to 3600"},
     {"tapAt", IsPoint, "a point [x, y]"},
-    {"press", IsPoint, "a point [x, y]"},
-    {"drag", IsPoints, "a list of points [x, y]"},
-    {"hold", IsFrames, "a whole number of frames"},
+    {"press", IsPathOrPoint, "an object path or a point [x, y]"},
+    {"drag", IsPointsOrPaths, "a list of points [x, y] and object paths"},
+    {"path", IsPoints, "a list of points"},
+    {"hold", IsFramesOrPath, "a whole number of frames or an object path"},
     {"frames", IsFrames, "a whole number of frames"},
+    {"rows", IsFrames, "a whole number of rows"},
 };
 
 // The first field of the steps that its reader could not take; "" when every field is sound.
@@ -92,6 +316,11 @@ std::string CheckSteps(const Json& steps) {
   return "";
 }
 
+struct Watcher {
+  ObjectPath when;
+  ObjectPath tap;
+};
+
 }  // namespace
 
 // The scene's script, interrupted by a watcher's tap when a popup shows (never in the middle of a press).
@@ -99,9 +328,9 @@ class Autoplayer::Source final : public engine::InputSource {
  public:
   engine::InputSample Next() override {
     if (interrupt.done() && !script->pressed()) {
-      for (const auto& w : watchers) {
-        if (Active(w.when) && Active(w.tap)) {
-          interrupt.TapOn(w.tap).Wait(10);
+      for (auto& w : watchers) {
+        if (w.when.Active() && w.tap.Active()) {
+          interrupt.TapOn(w.tap.path()).Wait(10);
           break;
         }
       }
@@ -126,7 +355,7 @@ Autoplayer::Autoplayer(engine::Engine& engine, const Json* watchers)
              w.dump());
         continue;
       }
-      _source->watchers.push_back({w["when"].get<std::string>(), w["tap"].get<std::string>()});
+      _source->watchers.push_back({ObjectPath(w["when"].get<std::string>()), ObjectPath(w["tap"].get<std::string>())});
     }
   }
   engine::InputSystem::Current().SetSource(_source);
@@ -173,47 +402,15 @@ bool Autoplayer::ReadSteps(ScriptedInput& script, const Json& steps, std::string
       error = where + " is not an object";
       return false;
     }
-    engine::Vec2 p;
-    if (s.contains("tap")) {
-      std::string path = s["tap"].get<std::string>();
-      bool optional = s.value("optional", false);
-      float within = s.value("within", optional ? 1.0f : kDefaultTapWait);
-      script.WaitUntilSeconds([path] { return Active(path); }, within);
-      script.TapOn(path);
-      if (!optional) script.Wait(1);
-    } else if (s.contains("waitFor")) {
-      std::string path = s["waitFor"].get<std::string>();
-      script.WaitUntilSeconds([path] { return Active(path); }, s.value("timeout", kDefaultTapWait));
-    } else if (s.contains("wait")) {
-      script.WaitSeconds(s["wait"].get<float>());
-    } else if (s.contains("tapAt") && Point(s["tapAt"], p)) {
-      script.Tap(p);
-    } else if (s.contains("press") && Point(s["press"], p)) {
-      script.Press(p);
-    } else if (s.contains("hold")) {
-      script.Hold(s["hold"].get<int>());
-    } else if (s.contains("release")) {
-      script.Release();
-    } else if (s.contains("drag") && s["drag"].is_array()) {
-      std::vector<engine::Vec2> points;
-      for (const auto& q : s["drag"]) {
-        if (!Point(q, p)) {
-          error = where + ": a drag is a list of [x, y] points";
-          return false;
-        }
-        points.push_back(p);
-      }
-      script.Drag(std::move(points), s.value("frames", 30));
-      script.Release();
-    } else if (s.contains("key")) {
-      auto key = engine::KeyFromName(s["key"].get<std::string>());
-      if (key == engine::KeyCode::None) {
-        error = where + ": unknown key";
-        return false;
-      }
-      script.Key(key, s.value("frames", 1));
-    } else {
+    const auto* kind = std::find_if(std::begin(kStepKinds), std::end(kStepKinds),
+                                    [&s](const StepKind& k) { return s.contains(k.key); });
+    if (kind == std::end(kStepKinds)) {
       error = where + " has no step this player knows";
+      return false;
+    }
+    std::string why;
+    if (!kind->add(s, script, why)) {
+      error = where + ": " + why;
       return false;
     }
   }

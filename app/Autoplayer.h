@@ -14,14 +14,34 @@ namespace app {
 // which is fed through the input layer when the scene loads; watchers answer popups that can show
 // in any scene (the consent popup, the overlay) by tapping, like a player.
 //
+// Objects are named by path ("Canvas/Page/Button": the first name found anywhere, the rest below it);
+// UI elements are found on their canvas, scene objects through the main camera. A step that names an
+// object first waits until it is active (20 s of game time at most, or "within" seconds), then acts
+// where it shows at that moment; a missing object ends the step with an error line.
+//
 //   "autoplay": [
 //     {"tap": "Canvas/TapToPlay", "optional": true, "within": 1.0},  tap when it shows (skip if it does not)
 //     {"waitFor": "Canvas/UIButtons1", "timeout": 20},              wait until it is active
-//     {"tap": "Canvas/UIButtons1/Answer1"},                        wait for it (20 s at most), then tap
+//     {"waitFor": "Canvas/Popup", "active": false},                 ... or until it is no longer
+//     {"tap": "Canvas/UIButtons1/Answer1"},                        wait for it, then tap
 //     {"wait": 1.5},                                               seconds of game time
-//     {"tapAt": [540, 960]}, {"press": [x, y]}, {"hold": frames}, {"release": true},
-//     {"drag": [[x, y], ...], "frames": 30},                       press, move along, release
-//     {"key": "Space"}
+//     {"type": "Mia", "into": "Canvas/NamePage/NameField"},        tap the field, type, end the edit
+//                                                                    ("submit": false leaves it open)
+//     {"press": "Tub"}, {"press": [x, y]},                         press on an object / at a point; the
+//                                                                    pointer stays down until a release
+//     {"hold": "Canvas/Needle", "seconds": 1.2},                   press on it, keep still, release
+//     {"hold": frames}, {"release": true},                         keep the pointer as it is; let go
+//     {"drag": ["Cans/Can1", "Bins/Green"], "frames": 30},         press on the first, move through the
+//                                                                    rest, release ("release": false keeps
+//                                                                    it down); objects and [x, y] points mix
+//     {"stroke": "Wall", "path": [[0.1, 0.5], [0.9, 0.5]], "space": "surface", "frames": 60},
+//                                                                  press, move along the path over the
+//                                                                    object (found anew every frame), release
+//       "space": "surface" (texture coordinates of its mesh, or fractions of a UI rect from its lower-left
+//                 corner; the default), "local" (its own coordinates, [x, y] or [x, y, z]), "pixels"
+//                 (screen offsets from where it shows)
+//       "rows": 6 with a path of two corners: zigzag over that rectangle in 6 rows (frames default 30 a row)
+//     {"tapAt": [540, 960]}, {"drag": [[x, y], ...], "frames": 30}, {"key": "Space", "frames": 1}
 //   ]
 //   autoplay.json beside the scenes: {"watch": [{"when": "Path", "tap": "Path"}]}
 //
@@ -36,20 +56,15 @@ class Autoplayer {
 
   // Starts the play-through of a scene (called on every scene load).
   void PlayScene(const std::string& scene, const nlohmann::ordered_json& steps);
-  // Parses one play-through into a script; false with `error` naming the step it cannot read.
+  // Parses one play-through into a script; returns false and logs for a step it cannot read.
   static bool AddSteps(engine::ScriptedInput& script, const nlohmann::ordered_json& steps, std::string& error);
   // A play-through or a watcher that could not be read.
   bool failed() const { return _failed; }
 
  private:
   class Source;
-  struct Watcher {
-    std::string when;
-    std::string tap;
-  };
   void Fail(const std::string& error);
   static bool ReadSteps(engine::ScriptedInput& script, const nlohmann::ordered_json& steps, std::string& error);
-
   engine::Engine& _engine;
   std::shared_ptr<Source> _source;
   engine::ListenerKey _sceneKey;

@@ -9,6 +9,7 @@
 
 #include "ads/AdsTypes.h"
 #include "app/Autoplayer.h"
+#include "app/PaintSnapshots.h"
 #include "app/RoadPrinter.h"
 #include "core/CoreTypes.h"
 #include "core/FrameworkBridge.h"
@@ -46,6 +47,10 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/services/MediationSdk.h"
 #include "platform/services/NativeBridge.h"
+#include "platform/services/AppAnalyticsService.h"
+#include "platform/services/AttributionSdk.h"
+#include "platform/services/GameAnalyticsService.h"
+#include "platform/services/SocialSdk.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
 #include "tools/backend/BackendServer.h"
@@ -188,6 +193,33 @@ class ProcessStateScope {
   ProcessStateScope& operator=(const ProcessStateScope&) = delete;
 };
 
+// Each launch starts the measurement SDKs afresh, so the counts at the end are this run's.
+void ResetMeasurementServices() {
+  services::AppAnalyticsService::Reset();
+  services::GameAnalyticsService::Reset();
+  services::SocialSdk::Reset();
+  services::AttributionSdk::Reset();
+}
+
+// The last lines of the road: how many events each measurement service received.
+void NoteServiceCounts() {
+  const auto counted = [](size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  const std::string run = " received this run";
+  engine::Road::Note(
+      "analytics",
+      "app analytics: " + counted(services::AppAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note(
+      "analytics",
+      "game analytics: " + counted(services::GameAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note("analytics", "social app events: " +
+                                      counted(services::SocialSdk::Current()->ReceivedEventCount(), "event") + run);
+  auto attribution = services::AttributionSdk::Current();
+  engine::Road::Note("attribution", counted(attribution->TrackedEvents().size(), "event") + " and " +
+                                        counted(attribution->TrackedAdRevenue().size(), "ad revenue report") + run);
+}
+
 }  // namespace
 
 int ListScenes(const PlayOptions& options, std::FILE* out) {
@@ -242,6 +274,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   kivo::RemoteConfigManager::startScene = options.scene;
+  ResetMeasurementServices();
   // The ad SDK's clock follows the engine's, so a run on simulated time repeats exactly.
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();
@@ -268,6 +301,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
+  if (!options.snapshots.empty()) engine.System<PaintSnapshots>().SetFolder(options.snapshots);
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;
@@ -279,6 +313,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
     clock.AwaitNextFrame();
   }
+  // The scene playing when the run stops is left too.
+  if (auto* snapshots = engine.FindSystem<PaintSnapshots>()) snapshots->Save(engine.activeScene());
   engine.Quit();
   if (backend) {
     size_t events = 0;
@@ -286,6 +322,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     engine::Road::Note("backend", std::to_string(events) + " analytics events received this run");
     backend->Stop();
   }
+  NoteServiceCounts();
   engine::PlayerPrefs::SetStore(nullptr);
   return loads.failed() || autoplayer.failed() ? 1 : 0;
 }

@@ -104,7 +104,7 @@ class KivoPlatformAnalyticsAdaptor final : public AnalyticsAdaptor {
 
  private:
   void SendEvent(const std::string& eventId, std::optional<Parameters> parameters);
-  void SendEvent(const EventArgs& evnt);
+  static void SendEvent(const EventArgs& evnt);
   // The level, custom and external events: fixed elements, then name/value pairs from `firstPair`.
   // Nothing is sent (an error is logged) when the array does not hold them.
   void SendStructured(const std::string& eventId, const EventData& eventData, const std::vector<std::string>& fixedKeys,

@@ -133,19 +133,6 @@ class StoryTest : public ::testing::Test {
     ASSERT_TRUE(app::Autoplayer::AddSteps(*script, (*doc)["autoplay"], error)) << error;
   }
 
-  // The clips the sound player is playing now (each long enough to still play when a test looks).
-  std::vector<std::string> Sounding() const {
-    std::vector<std::string> names;
-    if (auto* sound = kivo::SoundManager::instance.get())
-      for (const auto& source : sound->audioSFX)
-        if (source && source->isPlaying() && source->clip()) names.push_back(source->clip()->name());
-    return names;
-  }
-  bool IsSounding(const std::string& clip) const {
-    const auto names = Sounding();
-    return std::find(names.begin(), names.end(), clip) != names.end();
-  }
-
   engine::Animator* AnimatorAt(const std::string& path) {
     engine::GameObject* o = engine::ScriptedInput::FindActive(path);
     return o ? o->GetComponent<engine::Animator>() : nullptr;
@@ -155,26 +142,41 @@ class StoryTest : public ::testing::Test {
     return a ? a->GetCurrentStateName() : "(no animator)";
   }
 
+  // A sound player that lives across loads, whose clips play long enough to be counted afterwards.
+  void MakeSoundPlayer() {
+    auto& o = engine.CreateObject("SoundManager");
+    o.SetActive(false);
+    auto& sound = o.AddComponent<kivo::SoundManager>();
+    sound.gameSettigns = settings;
+    for (int i = 0; i < 16; ++i) {
+      auto& source = engine.CreateObject("SFX", &o).AddComponent<engine::AudioSource>();
+      source.SetPlayOnAwake(false);
+      sound.audioSFX.emplace_back(&source);
+    }
+    for (size_t id = 1; id < kivo::kClipNames.size(); ++id) {
+      auto clip = std::make_shared<engine::AudioClip>(kivo::kClipNames[id], 10000.0f);
+      sound.clipDetail.push_back({static_cast<kivo::eClipName>(id), clip, 1.0f});
+    }
+    o.SetActive(true);
+  }
+  // How often the sound player has played `clip`.
+  static int Played(kivo::eClipName clip) {
+    kivo::SoundManager* sound = kivo::SoundManager::instance.get();
+    if (!sound) return 0;
+    int n = 0;
+    for (const auto& source : sound->audioSFX)
+      if (source && source->isPlaying() && source->clip() &&
+          source->clip()->name() == kivo::kClipNames[static_cast<size_t>(clip)])
+        ++n;
+    return n;
+  }
+
   engine::Engine engine;
   engine::LogCapture log;
   std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
   std::shared_ptr<kivo::GameSettings> settings;
 
  private:
-  void MakeSoundPlayer() {
-    auto& o = engine.CreateObject("SoundManager");
-    o.SetActive(false);
-    auto& sound = o.AddComponent<kivo::SoundManager>();
-    sound.gameSettigns = settings;
-    for (int i = 0; i < 8; ++i) {
-      auto& source = engine.CreateObject("SFX", &o).AddComponent<engine::AudioSource>();
-      source.SetPlayOnAwake(false);
-      sound.audioSFX.emplace_back(&source);
-    }
-    sound.clipDetail = {{kivo::eClipName::buttons, std::make_shared<engine::AudioClip>("click", 60.0f), 1.0f},
-                        {kivo::eClipName::confitee, std::make_shared<engine::AudioClip>("confetti", 60.0f), 1.0f}};
-    o.SetActive(true);
-  }
 };
 
 }  // namespace storytest

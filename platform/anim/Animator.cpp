@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 namespace {
@@ -38,6 +39,7 @@ void Animator::Bind(Fields& f) {
   if (f.IsReading()) {
     _values.clear();
     _layers.clear();
+    _bindings.clear();
   }
 }
 
@@ -54,6 +56,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> 
   _controller = std::move(controller);
   _values.clear();
   _layers.clear();
+  _bindings.clear();
   ++_generation;
   Ready();
 }
@@ -312,6 +315,113 @@ void Animator::Step(float dt) {
     if (!PlaySpan(layerIndex, t0, t1)) return;
     _layers[li].time = t1;
   }
+  ApplyPose();
+}
+
+// --- Poses ----------------------------------------------------------------------------------------
+
+void Animator::WarnOnce(const std::string& key, const std::string& text) {
+  if (_warned.insert(key).second) Log::Warning("[ANIM] Animator of '" + name() + "': " + text);
+}
+
+Animator::Binding Animator::Bind(const AnimationCurve& curve, const std::string& stateName) {
+  Binding b;
+  std::string where = "state '" + stateName + "' curve on '" + curve.path + "'";
+  GameObject* target = curve.path.empty() ? &gameObject() : gameObject().FindPath(curve.path);
+  if (!target) {
+    WarnOnce("path:" + where, where + " finds no object");
+    return b;
+  }
+  b.object = target;
+  using Property = AnimationCurve::Property;
+  if (curve.property == Property::Enabled) {
+    for (const auto& c : target->components())
+      if (TypeRegistry::NameOf(*c) == curve.component) b.component = c.get();
+    if (!b.component) {
+      WarnOnce("component:" + where, where + " finds no " + curve.component);
+      return b;
+    }
+  } else if (curve.property == Property::BlendShape) {
+    auto* skinned = target->GetComponent<SkinnedMeshRenderer>();
+    const auto* mesh = skinned ? skinned->sharedMesh().get() : nullptr;
+    b.shape = !mesh ? -1 : curve.shape.empty() ? curve.index : mesh->GetBlendShapeIndex(curve.shape);
+    if (!mesh || b.shape < 0 || b.shape >= mesh->blendShapeCount()) {
+      WarnOnce("shape:" + where, where + " finds no blend shape " +
+                                     (curve.shape.empty() ? std::to_string(curve.index) : "'" + curve.shape + "'"));
+      return b;
+    }
+    b.skinned = skinned;
+  }
+  b.found = true;
+  return b;
+}
+
+Animator::StateBindings& Animator::BindingsOf(size_t layer, int state) {
+  const auto& states = _controller->layers[layer].states;
+  if (_bindings.size() != _controller->layers.size()) _bindings.assign(_controller->layers.size(), {});
+  auto& perState = _bindings[layer];
+  if (perState.size() != states.size()) perState.assign(states.size(), {});
+  StateBindings& b = perState[static_cast<size_t>(state)];
+  uint64_t revision = Engine::hierarchyRevision();
+  bool gone = std::any_of(b.curves.begin(), b.curves.end(), [](const Binding& x) { return x.found && !x.object; });
+  if (b.revision != revision || gone || b.curves.size() != states[static_cast<size_t>(state)].curves.size()) {
+    const auto& s = states[static_cast<size_t>(state)];
+    b.curves.clear();
+    for (const auto& curve : s.curves) b.curves.push_back(curve.usable ? Bind(curve, s.name) : Binding{});
+    b.revision = revision;
+  }
+  return b;
+}
+
+namespace {
+bool SameRotation(const Quat& a, const Quat& b) {
+  return std::fabs(glm::dot(a, b)) > 1.0f - 1e-7f;
+}
+}  // namespace
+
+bool Animator::ApplyPose() {
+  const auto controller = _controller;
+  Ref<Animator> self(this);
+  uint64_t generation = _generation;
+  using Property = AnimationCurve::Property;
+  for (size_t li = 0; li < controller->layers.size() && li < _layers.size(); ++li) {
+    const auto& state = controller->layers[li].states[static_cast<size_t>(_layers[li].state)];
+    if (state.curves.empty()) continue;
+    float t = state.ClipTime(_layers[li].time);
+    // A copy: a switch below may change the hierarchy and so the bindings.
+    std::vector<Binding> bindings = BindingsOf(li, _layers[li].state).curves;
+    for (size_t c = 0; c < state.curves.size() && c < bindings.size(); ++c) {
+      const AnimationCurve& curve = state.curves[c];
+      const Binding& b = bindings[c];
+      GameObject* o = b.object.get();
+      if (!curve.usable || !b.found || !o) continue;
+      Vec3 v = curve.Evaluate(t);
+      Transform& tr = o->transform();
+      switch (curve.property) {
+        case Property::LocalPosition:
+          if (tr.localPosition() != v) tr.SetLocalPosition(v);
+          break;
+        case Property::LocalEulerAngles:
+          if (Quat q = math::Euler(v); !SameRotation(q, tr.localRotation())) tr.SetLocalRotation(q);
+          break;
+        case Property::LocalScale:
+          if (tr.localScale() != v) tr.SetLocalScale(v);
+          break;
+        case Property::BlendShape:
+          if (auto* r = static_cast<SkinnedMeshRenderer*>(b.skinned.get()); r && r->GetBlendShapeWeight(b.shape) != v.x)
+            r->SetBlendShapeWeight(b.shape, v.x);
+          break;
+        case Property::Active:
+          o->SetActive(v.x >= 0.5f);
+          break;
+        case Property::Enabled:
+          if (Component* comp = b.component.get()) comp->SetEnabled(v.x >= 0.5f);
+          break;
+      }
+      if (curve.IsSwitch() && !StillPlaying(self, generation)) return false;
+    }
+  }
+  return true;
 }
 
 bool Animator::ExitPoint(const AnimatorController::State& s, const AnimatorController::Transition& t, float t0,

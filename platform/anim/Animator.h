@@ -25,7 +25,10 @@ struct AnimatorStateInfo {
 // (any-state transitions first, then the current state's that have no exit time), else plays on and
 // takes an exit-time transition when its time comes; the time left over goes to the new state. A trigger
 // stays set until a transition uses it. Enabling the animator restarts every layer in its default state.
-// Parameters the controller lacks (or of another type) are refused with a warning.
+// Parameters the controller lacks (or of another type) are refused with a warning. After the state machines
+// have stepped, the pose of each layer's state (its clip's curves at the state's time) is written into the
+// objects it animates; a curve whose object, component or blend shape is missing is skipped with a
+// warning, once.
 //
 // Scene fields: controller (an AnimatorController asset path), speed.
 class Animator : public Component {
@@ -70,8 +73,26 @@ class Animator : public Component {
     bool entered = true;  // the state's start (time 0) has not been played yet
   };
 
+  // The objects one state's curves animate, found on first use and again after the hierarchy changed.
+  struct Binding {
+    Ref<GameObject> object;
+    Ref<Component> component;  // the switched component of an "enabled" curve
+    Ref<Component> skinned;    // the renderer of a "blendShape" curve
+    int shape = -1;
+    bool found = false;
+  };
+  struct StateBindings {
+    uint64_t revision = 0;
+    std::vector<Binding> curves;
+  };
+
   bool Ready();
   void Restart();
+  // Writes every layer's pose; false when a switch stopped, restarted or destroyed the animator.
+  bool ApplyPose();
+  StateBindings& BindingsOf(size_t layer, int state);
+  Binding Bind(const AnimationCurve& curve, const std::string& stateName);
+  void WarnOnce(const std::string& key, const std::string& text);
   int Parameter(std::string_view name, AnimatorController::ParameterType type, const char* verb);
   bool Holds(const AnimatorController::Transition& t) const;
   void Take(int layer, const AnimatorController::Transition& t);
@@ -88,7 +109,8 @@ class Animator : public Component {
   std::vector<Value> _values;
   std::vector<LayerState> _layers;
   std::set<std::string, std::less<>> _warned;
-  uint64_t _generation = 0;  // counts restarts and controller changes
+  std::vector<std::vector<StateBindings>> _bindings;  // per layer, per state
+  uint64_t _generation = 0;                           // counts restarts and controller changes
 };
 
 // Steps every enabled animator once per frame with the scaled frame time.

@@ -1,5 +1,6 @@
 #include "platform/anim/AnimatorController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,6 +68,13 @@ void AnimatorController::State::Bind(Fields& f) {
   f("speed", speed);
   f("events", events);
   f("transitions", transitions);
+  f("curves", curves);
+}
+
+float AnimatorController::State::ClipTime(float time) const {
+  if (!(length > 0.0f)) return 0.0f;
+  if (loop) return time >= 0.0f ? std::fmod(time, length) : 0.0f;
+  return std::clamp(time, 0.0f, length);
 }
 
 void AnimatorController::Layer::Bind(Fields& f) {
@@ -149,6 +157,13 @@ bool AnimatorController::Resolve() {
     for (auto& state : layer.states) {
       if (!(state.length >= 0.0f)) state.length = 0.0f;
       for (auto& t : state.transitions) ok = ResolveTransition(t, layer, where + " state '" + state.name + "'") && ok;
+      for (size_t c = 0; c < state.curves.size(); ++c) {
+        std::string problem = state.curves[c].Check();
+        if (problem.empty()) continue;
+        Log::Error("[ANIM] " + where + " state '" + state.name + "': curve " + std::to_string(c) + " ('" +
+                   state.curves[c].path + "') left out: " + problem);
+        ok = false;
+      }
     }
     for (auto& t : layer.anyState) ok = ResolveTransition(t, layer, where + " any state") && ok;
   }

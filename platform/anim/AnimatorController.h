@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/AnimationCurve.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
@@ -26,6 +27,16 @@ namespace engine {
 // Condition modes: "If" and "IfNot" (bools and triggers), "Greater", "Less", "Equals", "NotEqual" (ints and
 // floats, against "threshold"). A clip event calls the method by name on the animated object's components
 // with its "int", "float" or "string" argument, when it has one. Transitions are instant.
+//
+// A state's clip may also pose objects over its length: "curves" is a list of animated properties (see
+// AnimationCurve.h for their form), e.g.
+//   {"name": "In", "length": 1.0, "curves": [
+//     {"property": "localPosition", "keys": [{"time": 0, "value": [0, 1, -10]}, {"time": 1, "value": [0, 1, -4]}]},
+//     {"path": "Lid", "property": "active", "keys": [{"time": 0.5, "value": false}]}]}
+// The animator writes the pose of each layer's state at its time into the objects every frame (later
+// layers over earlier ones), so transforms, switches and blend shapes are what cameras, ray casts and hit
+// tests see. A looping state's time wraps at its length; another stays at its end. A curve that cannot play
+// (no keys, a switch without its component) is reported when the controller loads and left out.
 class AnimatorController final : public Asset {
  public:
   enum class ParameterType { Float, Int, Bool, Trigger };
@@ -68,7 +79,10 @@ class AnimatorController final : public Asset {
     float speed = 1.0f;
     std::vector<Event> events;
     std::vector<Transition> transitions;
+    std::vector<AnimationCurve> curves;
     void Bind(Fields& f);
+    // Where the clip's pose is `time` seconds after the state began.
+    float ClipTime(float time) const;
   };
   struct Layer {
     std::string name = "Base Layer";

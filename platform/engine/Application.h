@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,21 @@ namespace engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, LinuxEditor, WindowsEditor, OSXEditor };
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// The kinds of line the engine log raises as messages (the numbers are fixed).
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+// What the device reports about itself and the engine about its memory: settable state, by default a
+// mid-range phone. Sizes of memory in megabytes, counters in bytes.
+struct DeviceInfo {
+  int graphicsMemorySize = 2048;
+  int systemMemorySize = 3751;
+  std::string deviceModel = "Kivo Phone 7";
+  std::string operatingSystem = "Android OS 13 / API-33";
+  int64_t totalAllocatedMemory = 188LL * 1048576;
+  int64_t totalReservedMemory = 256LL * 1048576;
+  int64_t totalUnusedReservedMemory = 68LL * 1048576;
+};
 
 struct ApplicationState {
   RuntimePlatform platform = RuntimePlatform::Android;
@@ -22,6 +38,7 @@ struct ApplicationState {
   bool isPaused = false;
   bool quitRequested = false;
   int targetFrameRate = 60;
+  DeviceInfo device;
 };
 
 // The running app: platform identity (a setting, Android by default), reachability,
@@ -49,6 +66,27 @@ class Application {
   // Raised after the quit hooks, once objects are gone; the preference store flushes here.
   static Multicast<>& quitting();
   static Multicast<const std::string&>& urlOpened();
+  // Every log line as a message (text, stack trace, type), raised on the main thread: at once for lines
+  // written there, at the start of the next frame for lines of other threads.
+  static Multicast<const std::string&, const std::string&, LogType>& logMessageReceived();
+};
+
+// The device's own description (see DeviceInfo).
+class SystemInfo {
+ public:
+  static int graphicsMemorySize();
+  static int systemMemorySize();
+  static const std::string& deviceModel();
+  static const std::string& operatingSystem();
+  static DeviceInfo& State();
+};
+
+// The engine's memory counters, in bytes (see DeviceInfo).
+class Profiler {
+ public:
+  static int64_t GetTotalAllocatedMemoryLong();
+  static int64_t GetTotalReservedMemoryLong();
+  static int64_t GetTotalUnusedReservedMemoryLong();
 };
 
 }  // namespace engine

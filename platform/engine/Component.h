@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -19,6 +20,13 @@ class Transform;
 using MessageArg = std::variant<std::monostate, int, float, std::string, Object*>;
 
 enum class SendMessageOptions { DontRequireReceiver, RequireReceiver };
+
+class Component;
+// Whether T (or a base between it and Component) declares its own OnGUI.
+template <typename T>
+constexpr bool DeclaresOnGui() {
+  return !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+}
 
 using RoutineId = int64_t;
 
@@ -58,6 +66,9 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+  // The immediate-mode GUI pass, once a frame after LateUpdate, for components that declare it (the
+  // engine notes which types do when they are added).
+  virtual void OnGUI() {}
   // Transforms and other built-ins that never take frame callbacks answer false.
   virtual bool IsBehaviour() const { return true; }
 
@@ -92,6 +103,7 @@ class Component : public Object {
     bool started = false;
     bool destroyed = false;
     bool behaviour = true;
+    bool gui = false;   // the type declares OnGUI
     int64_t slot = -1;  // place in the engine's creation-order list
   };
   LifeState& life() { return _life; }

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+uint64_t g_hierarchyRevision = 1;
 constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
@@ -31,9 +32,12 @@ Engine::Engine()
   _kept->SetLoaded(true);
   _previous = g_current;
   g_current = this;
+  _mainThread = std::this_thread::get_id();
+  _logListener = Log::AddListener([this](const LogEntry& e) { QueueLogLine(e); });
 }
 
 Engine::~Engine() {
+  Log::RemoveListener(_logListener);
   // Objects go first: their destroy hooks may still reach systems and the engine.
   for (Scene* s : {_active.get(), _kept.get(), _templates.get()}) {
     auto roots = s->roots();
@@ -46,15 +50,53 @@ Engine::~Engine() {
   g_current = _previous;
 }
 
-Engine& Engine::Current() {
-  return *g_current;
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
+uint64_t Engine::hierarchyRevision() {
+  return g_hierarchyRevision;
 }
-bool Engine::HasCurrent() {
-  return g_current != nullptr;
+void Engine::HierarchyChanged() {
+  ++g_hierarchyRevision;
 }
 
 void Engine::ReportThrow(const Component& c, const char* hook, const char* what) {
-  Log::Error(std::string("[ENGINE] ") + hook + " of '" + c.name() + "' threw: " + what);
+  Log::Exception(std::string("[ENGINE] ") + hook + " of '" + c.name() + "' threw: " + what,
+                 std::string("  at ") + hook + " of '" + c.name() + "'");
+}
+
+// --- Log messages -------------------------------------------------------------------------------
+
+void Engine::QueueLogLine(const LogEntry& entry) {
+  {
+    std::lock_guard lock(_logMutex);
+    _logLines.push_back(entry);
+  }
+  // A line written by a listener of the message waits until that listener returns.
+  if (std::this_thread::get_id() == _mainThread && !_raisingLog) RaiseLogLines();
+}
+
+void Engine::RaiseLogLines() {
+  _raisingLog = true;
+  for (;;) {
+    std::vector<LogEntry> lines;
+    {
+      std::lock_guard lock(_logMutex);
+      lines.swap(_logLines);
+    }
+    if (lines.empty()) break;
+    for (const auto& e : lines) {
+      LogType type = e.exception                    ? LogType::Exception
+                     : e.level == LogLevel::Error   ? LogType::Error
+                     : e.level == LogLevel::Warning ? LogType::Warning
+                                                    : LogType::Log;
+      // A throwing listener must not take the log down with it, nor log about itself in a loop.
+      try {
+        _logMessage.Raise(e.text, e.stackTrace, type);
+      } catch (...) {
+      }
+    }
+  }
+  _raisingLog = false;
 }
 
 // --- Frames ------------------------------------------------------------------------------------
@@ -68,6 +110,7 @@ void Engine::Frame() {
   double dt = std::min(_clock->NextFrameSeconds(), _time.maximumDeltaTime);
   if (!(dt >= 0.0)) dt = 0.0;
   ++_time.frameCount;
+  RaiseLogLines();
   _time.unscaledDeltaTime = dt;
   _time.unscaledTime += dt;
   _time.deltaTime = dt * _time.timeScale;
@@ -82,6 +125,7 @@ void Engine::Frame() {
   RunInvokes();
   ForEachSystem([dt = static_cast<float>(_time.deltaTime)](EngineSystem& s) { s.Animate(dt); });
   RunLateUpdates();
+  RunGui();
   EndOfFrame();
 }
 
@@ -142,6 +186,17 @@ void Engine::RunLateUpdates() {
     Component* c = _components[i];
     if (!c || !c->life().behaviour || !c->life().started || !c->enabled() || !Dispatchable(*c)) continue;
     Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+  }
+}
+
+void Engine::RunGui() {
+  if (_gui.empty()) return;
+  ForEachSystem([](EngineSystem& s) { s.BeginGui(); });
+  size_t n = _gui.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = _gui[i].get();
+    if (!c || !c->life().started || !c->enabled() || !Dispatchable(*c)) continue;
+    Guard(*c, "OnGUI", [c] { c->OnGUI(); });
   }
 }
 
@@ -283,6 +338,7 @@ void Engine::Attach(Component& c) {
   if (c.life().behaviour) {
     c.life().slot = static_cast<int64_t>(_components.size());
     _components.push_back(&c);
+    if (c.life().gui) _gui.emplace_back(&c);
   }
   GameObject& o = c.gameObject();
   if (!o.activeInHierarchy() || (o.scene() && (o.scene()->building() || o.scene()->frozen()))) return;
@@ -373,6 +429,7 @@ GameObject& Engine::CreateObject(std::string_view name, GameObject* parent, Scen
   auto owned = std::make_unique<GameObject>(name);
   GameObject& o = *owned;
   _objects.emplace(&o, std::move(owned));
+  HierarchyChanged();
   Scene* target = parent ? parent->scene() : (scene ? scene : _active.get());
   o.SetScene(target);
   Attach(o.transform());
@@ -425,6 +482,7 @@ void Engine::DestroyComponent(Component& c) {
 
 void Engine::Destroy(GameObject& object) {
   if (!object.IsAlive() || _objects.find(&object) == _objects.end()) return;
+  HierarchyChanged();
   auto children = object.children();
   for (auto* child : children) Destroy(*child);
   // Hooks of every component first, then the transform goes with the object.
@@ -465,6 +523,7 @@ void Engine::Forget(GameObject& object) {
 
 void Engine::Compact() {
   if (!_needsCompaction) return;
+  std::erase_if(_gui, [](const Ref<Component>& c) { return !c; });
   _needsCompaction = false;
   size_t out = 0;
   for (size_t i = 0; i < _components.size(); ++i) {
@@ -513,6 +572,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   if (root->scene()) std::erase(root->scene()->roots(), root);
   root->SetScene(_kept.get());
   _kept->roots().push_back(root);
+  HierarchyChanged();
 }
 
 // --- Instantiate --------------------------------------------------------------------------------
@@ -582,6 +642,7 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
       auto owned = std::make_unique<GameObject>(o->name());
       made = owned.get();
       _objects.emplace(made, std::move(owned));
+      HierarchyChanged();
       made->SetActiveSilently(false);
       made->SetScene(parent ? parent->scene() : _active.get());
       Attach(made->transform());
@@ -719,6 +780,7 @@ bool Engine::BuildScene(const std::string& name) {
   }
   UnloadScene(*_active);
   _active = std::move(next);
+  HierarchyChanged();
   _active->SetBuilding(false);
   _active->SetLoaded(true);
   _sceneLoadTime = _time.time;
@@ -873,47 +935,47 @@ bool Application::isEditor() {
 bool Application::isMobilePlatform() {
   return platform() == RuntimePlatform::Android || platform() == RuntimePlatform::IPhonePlayer;
 }
-NetworkReachability Application::internetReachability() {
-  return State().reachability;
+NetworkReachability Application::internetReachability() { return State().reachability; }
+void Application::SetInternetReachability(NetworkReachability r) { State().reachability = r; }
+const std::string& Application::persistentDataPath() { return State().persistentDataPath; }
+void Application::SetPersistentDataPath(std::string_view path) { State().persistentDataPath = path; }
+const std::string& Application::version() { return State().version; }
+const std::string& Application::identifier() { return State().identifier; }
+int Application::targetFrameRate() { return State().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+bool Application::isFocused() { return State().isFocused; }
+void Application::Quit() { State().quitRequested = true; }
+bool Application::quitRequested() { return State().quitRequested; }
+void Application::OpenURL(std::string_view url) { Engine::Current().urlOpened().Raise(std::string(url)); }
+Multicast<>& Application::quitting() { return Engine::Current().quitting(); }
+Multicast<const std::string&>& Application::urlOpened() { return Engine::Current().urlOpened(); }
+Multicast<const std::string&, const std::string&, LogType>& Application::logMessageReceived() {
+  return Engine::Current().logMessageReceived();
 }
-void Application::SetInternetReachability(NetworkReachability r) {
-  State().reachability = r;
+
+DeviceInfo& SystemInfo::State() {
+  return Application::State().device;
 }
-const std::string& Application::persistentDataPath() {
-  return State().persistentDataPath;
+int SystemInfo::graphicsMemorySize() {
+  return State().graphicsMemorySize;
 }
-void Application::SetPersistentDataPath(std::string_view path) {
-  State().persistentDataPath = path;
+int SystemInfo::systemMemorySize() {
+  return State().systemMemorySize;
 }
-const std::string& Application::version() {
-  return State().version;
+const std::string& SystemInfo::deviceModel() {
+  return State().deviceModel;
 }
-const std::string& Application::identifier() {
-  return State().identifier;
+const std::string& SystemInfo::operatingSystem() {
+  return State().operatingSystem;
 }
-int Application::targetFrameRate() {
-  return State().targetFrameRate;
+int64_t Profiler::GetTotalAllocatedMemoryLong() {
+  return SystemInfo::State().totalAllocatedMemory;
 }
-void Application::SetTargetFrameRate(int fps) {
-  State().targetFrameRate = fps;
+int64_t Profiler::GetTotalReservedMemoryLong() {
+  return SystemInfo::State().totalReservedMemory;
 }
-bool Application::isFocused() {
-  return State().isFocused;
-}
-void Application::Quit() {
-  State().quitRequested = true;
-}
-bool Application::quitRequested() {
-  return State().quitRequested;
-}
-void Application::OpenURL(std::string_view url) {
-  Engine::Current().urlOpened().Raise(std::string(url));
-}
-Multicast<>& Application::quitting() {
-  return Engine::Current().quitting();
-}
-Multicast<const std::string&>& Application::urlOpened() {
-  return Engine::Current().urlOpened();
+int64_t Profiler::GetTotalUnusedReservedMemoryLong() {
+  return SystemInfo::State().totalUnusedReservedMemory;
 }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Multicast.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
@@ -31,6 +34,8 @@ class EngineSystem {
   virtual void FixedStep(float /*dt*/) {}
   virtual void PointerEvents() {}
   virtual void Animate(float /*dt*/) {}
+  // Before the immediate-mode GUI pass of the frame (OnGUI of the components that have one).
+  virtual void BeginGui() {}
   virtual void EndOfFrame() {}
   virtual void SceneUnloading(Scene&) {}
 };
@@ -40,8 +45,8 @@ class EngineSystem {
 //
 // Frame order: input sample -> fixed steps (FixedUpdate, physics and its callbacks) -> pointer and
 // UI events -> Update (creation order; Start just before a component's first Update) -> routines
-// and delayed calls that are due -> animators -> LateUpdate -> end of frame (deferred destroys,
-// then a requested scene load).
+// and delayed calls that are due -> animators -> LateUpdate -> the immediate-mode GUI pass (OnGUI) ->
+// end of frame (deferred destroys, then a requested scene load).
 class Engine {
  public:
   Engine();
@@ -88,6 +93,10 @@ class Engine {
   void DontDestroyOnLoad(GameObject& object);
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
+  // Counts every change to which objects exist and where they sit (create, destroy, rename, move, scene
+  // swap), across engines, so that lookups by name can be cached until it moves.
+  static uint64_t hierarchyRevision();
+  static void HierarchyChanged();
 
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
@@ -130,6 +139,7 @@ class Engine {
   ApplicationState& application() { return _app; }
   Multicast<>& quitting() { return _quitting; }
   Multicast<const std::string&>& urlOpened() { return _urlOpened; }
+  Multicast<const std::string&, const std::string&, LogType>& logMessageReceived() { return _logMessage; }
 
   // --- Used by components ---
   RoutineId StartRoutine(Component& owner, Routine routine);
@@ -195,7 +205,10 @@ class Engine {
   void RunRoutines();
   void RunInvokes();
   void RunLateUpdates();
+  void RunGui();
   void EndOfFrame();
+  void QueueLogLine(const LogEntry& entry);
+  void RaiseLogLines();
   void Compact();
   void Forget(GameObject& object);
 
@@ -228,8 +241,17 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> _systems;
   std::unordered_map<std::type_index, size_t> _systemIndex;
 
+  // Components that have an OnGUI, in creation order; gone ones are dropped at compaction.
+  std::vector<Ref<Component>> _gui;
+
   Multicast<> _quitting;
   Multicast<const std::string&> _urlOpened;
+  Multicast<const std::string&, const std::string&, LogType> _logMessage;
+  std::thread::id _mainThread;
+  int _logListener = 0;
+  std::mutex _logMutex;
+  std::vector<LogEntry> _logLines;  // waiting to be raised as messages
+  bool _raisingLog = false;
   bool _quit = false;
   Engine* _previous = nullptr;
 };

@@ -28,6 +28,11 @@ GameObject::~GameObject() {
   for (auto& c : _components) c->Invalidate();
 }
 
+void GameObject::SetName(std::string_view name) {
+  Object::SetName(name);
+  Engine::HierarchyChanged();
+}
+
 GameObject& GameObject::Create(std::string_view name, GameObject* parent) {
   return Engine::Current().CreateObject(name, parent);
 }
@@ -165,6 +170,7 @@ void GameObject::SetParentObject(GameObject* parent, int siblingIndex) {
     std::erase(_scene->roots(), this);
   }
   _parent = parent;
+  Engine::HierarchyChanged();
   if (parent) {
     auto& list = parent->_children;
     if (siblingIndex < 0 || static_cast<size_t>(siblingIndex) >= list.size()) {
@@ -183,6 +189,7 @@ void GameObject::MoveChild(GameObject* child, int index) {
   auto it = std::find(_children.begin(), _children.end(), child);
   if (it == _children.end()) return;
   _children.erase(it);
+  Engine::HierarchyChanged();
   index = std::clamp(index, 0, static_cast<int>(_children.size()));
   _children.insert(_children.begin() + index, child);
 }

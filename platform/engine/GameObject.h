@@ -23,6 +23,7 @@ class GameObject final : public Object {
 
   // Creates an object in the active scene (or under `parent`). Its components wake at once when active.
   static GameObject& Create(std::string_view name = "GameObject", GameObject* parent = nullptr);
+  void SetName(std::string_view name) override;
 
   const std::string& tag() const { return _tag; }
   void SetTag(std::string_view tag) { _tag = tag; }
@@ -51,7 +52,9 @@ class GameObject final : public Object {
     if constexpr (std::is_base_of_v<Transform, T>) {
       return static_cast<T&>(ReplaceTransform(std::make_unique<T>()));
     } else {
-      return static_cast<T&>(AddComponent(std::make_unique<T>()));
+      auto made = std::make_unique<T>();
+      made->life().gui = DeclaresOnGui<T>();
+      return static_cast<T&>(AddComponent(std::move(made)));
     }
   }
   Component& AddComponent(std::unique_ptr<Component> component);

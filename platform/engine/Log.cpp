@@ -34,9 +34,16 @@ const char* Log::LevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  LogEntry entry{level, std::string(text)};
+  Emit(LogEntry{level, std::string(text), false, {}});
+}
+
+void Log::Exception(std::string_view text, std::string_view where) {
+  Emit(LogEntry{LogLevel::Error, std::string(text), true, std::string(where)});
+}
+
+void Log::Emit(const LogEntry& entry) {
   if (g_echo.load(std::memory_order_relaxed)) {
-    std::fprintf(stderr, "[%s] %s\n", LevelName(level), entry.text.c_str());
+    std::fprintf(stderr, "[%s] %s\n", LevelName(entry.level), entry.text.c_str());
   }
   auto sinks = Current();
   for (const auto& sink : *sinks) sink.listener(entry);

@@ -13,6 +13,8 @@ enum class LogLevel { Info, Warning, Error };
 struct LogEntry {
   LogLevel level;
   std::string text;
+  bool exception = false;  // a throw caught at a boundary (written at error level)
+  std::string stackTrace;
 };
 
 // The engine log. Every part writes its lines here with its bracketed tag already in the text;
@@ -25,6 +27,8 @@ class Log {
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
   static void Write(LogLevel level, std::string_view text);
+  // A throw caught at a boundary: an error line that says where it was caught.
+  static void Exception(std::string_view text, std::string_view where);
 
   // Returns a key for RemoveListener.
   static int AddListener(Listener listener);
@@ -33,6 +37,9 @@ class Log {
   // Lines also go to stderr when set (the app sets it for --verbose); off by default.
   static void SetEcho(bool echo);
   static const char* LevelName(LogLevel level);
+
+ private:
+  static void Emit(const LogEntry& entry);
 };
 
 // Collects every line written while it lives; for tests.

@@ -17,7 +17,11 @@ class TypeRegistry {
  public:
   template <typename T>
   static void RegisterComponent(std::string_view name) {
-    AddComponentType(name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); });
+    AddComponentType(name, std::type_index(typeid(T)), []() -> std::unique_ptr<Component> {
+      auto made = std::make_unique<T>();
+      made->life().gui = DeclaresOnGui<T>();
+      return made;
+    });
   }
   template <typename T>
   static void RegisterAsset(std::string_view name) {

@@ -8,15 +8,31 @@
 namespace engine {
 namespace {
 
-constexpr const char* kKeyNames[] = {
-    "None",      "A",      "B",         "C",           "D",         "E",          "F",       "G",
-    "H",         "I",      "J",         "K",           "L",         "M",          "N",       "O",
-    "P",         "Q",      "R",         "S",           "T",         "U",          "V",       "W",
-    "X",         "Y",      "Z",         "Alpha0",      "Alpha1",    "Alpha2",     "Alpha3",  "Alpha4",
-    "Alpha5",    "Alpha6", "Alpha7",    "Alpha8",      "Alpha9",    "Space",      "Return",  "Escape",
-    "Backspace", "Tab",    "LeftShift", "LeftControl", "LeftArrow", "RightArrow", "UpArrow", "DownArrow"};
-constexpr size_t kKeyCount = std::size(kKeyNames);
-static_assert(kKeyCount == static_cast<size_t>(KeyCode::DownArrow) + 1, "every key has a name");
+struct KeyEntry {
+  KeyCode key;
+  const char* name;
+};
+// clang-format off
+constexpr KeyEntry kKeys[] = {
+    {KeyCode::Backspace, "Backspace"}, {KeyCode::Tab, "Tab"}, {KeyCode::Return, "Return"},
+    {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"},
+    {KeyCode::Alpha0, "Alpha0"}, {KeyCode::Alpha1, "Alpha1"}, {KeyCode::Alpha2, "Alpha2"}, {KeyCode::Alpha3, "Alpha3"},
+    {KeyCode::Alpha4, "Alpha4"}, {KeyCode::Alpha5, "Alpha5"}, {KeyCode::Alpha6, "Alpha6"}, {KeyCode::Alpha7, "Alpha7"},
+    {KeyCode::Alpha8, "Alpha8"}, {KeyCode::Alpha9, "Alpha9"},
+    {KeyCode::A, "A"}, {KeyCode::B, "B"}, {KeyCode::C, "C"}, {KeyCode::D, "D"}, {KeyCode::E, "E"}, {KeyCode::F, "F"},
+    {KeyCode::G, "G"}, {KeyCode::H, "H"}, {KeyCode::I, "I"}, {KeyCode::J, "J"}, {KeyCode::K, "K"}, {KeyCode::L, "L"},
+    {KeyCode::M, "M"}, {KeyCode::N, "N"}, {KeyCode::O, "O"}, {KeyCode::P, "P"}, {KeyCode::Q, "Q"}, {KeyCode::R, "R"},
+    {KeyCode::S, "S"}, {KeyCode::T, "T"}, {KeyCode::U, "U"}, {KeyCode::V, "V"}, {KeyCode::W, "W"}, {KeyCode::X, "X"},
+    {KeyCode::Y, "Y"}, {KeyCode::Z, "Z"},
+    {KeyCode::UpArrow, "UpArrow"}, {KeyCode::DownArrow, "DownArrow"}, {KeyCode::RightArrow, "RightArrow"},
+    {KeyCode::LeftArrow, "LeftArrow"}, {KeyCode::LeftShift, "LeftShift"}, {KeyCode::LeftControl, "LeftControl"},
+    {KeyCode::Mouse0, "Mouse0"}, {KeyCode::Mouse1, "Mouse1"}, {KeyCode::Mouse2, "Mouse2"},
+};
+// clang-format on
+
+bool IsPointerButton(KeyCode key) {
+  return key == KeyCode::Mouse0 || key == KeyCode::Mouse1 || key == KeyCode::Mouse2;
+}
 
 bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -25,13 +41,14 @@ bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
 }  // namespace
 
 const char* KeyName(KeyCode key) {
-  auto i = static_cast<size_t>(key);
-  return i < kKeyCount ? kKeyNames[i] : "";
+  for (const auto& e : kKeys)
+    if (e.key == key) return e.name;
+  return key == KeyCode::None ? "None" : "";
 }
 
 KeyCode KeyFromName(std::string_view name) {
-  for (size_t i = 1; i < kKeyCount; ++i)
-    if (name == kKeyNames[i]) return static_cast<KeyCode>(i);
+  for (const auto& e : kKeys)
+    if (name == e.name) return e.key;
   return KeyCode::None;
 }
 
@@ -82,24 +99,30 @@ void InputSystem::SampleInput() {
   }
 }
 
+// The pointer buttons read as keys too; only the primary one (Mouse0) exists here.
 bool InputSystem::KeyDown(KeyCode key) const {
+  if (IsPointerButton(key)) return key == KeyCode::Mouse0 && pointerDown();
   return Contains(_held, key) && !Contains(_heldBefore, key);
 }
 bool InputSystem::KeyHeld(KeyCode key) const {
+  if (IsPointerButton(key)) return key == KeyCode::Mouse0 && pointerHeld();
   return Contains(_held, key);
 }
 bool InputSystem::KeyUp(KeyCode key) const {
+  if (IsPointerButton(key)) return key == KeyCode::Mouse0 && pointerUp();
   return !Contains(_held, key) && Contains(_heldBefore, key);
 }
 
 float InputSystem::Axis(std::string_view name) const {
   if (name == "Mouse X") return _delta.x * _mouseAxisScale;
   if (name == "Mouse Y") return _delta.y * _mouseAxisScale;
-  if (name == "Horizontal") {
-    float right = (KeyHeld(KeyCode::RightArrow) || KeyHeld(KeyCode::D)) ? 1.0f : 0.0f;
-    float left = (KeyHeld(KeyCode::LeftArrow) || KeyHeld(KeyCode::A)) ? 1.0f : 0.0f;
-    return right - left;
-  }
+  auto pair = [this](KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) {
+    float up = (KeyHeld(plus) || KeyHeld(plusAlt)) ? 1.0f : 0.0f;
+    float down = (KeyHeld(minus) || KeyHeld(minusAlt)) ? 1.0f : 0.0f;
+    return up - down;
+  };
+  if (name == "Horizontal") return pair(KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A);
+  if (name == "Vertical") return pair(KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S);
   return 0.0f;
 }
 

@@ -64,6 +64,7 @@ class InputSystem final : public EngineSystem {
   const Vec2& pointerPosition() const { return _position; }
   const Vec2& pointerDelta() const { return _delta; }
   const std::vector<Touch>& touches() const { return _touches; }
+  // Mouse0 is the primary pointer's button.
   bool KeyDown(KeyCode key) const;
   bool KeyHeld(KeyCode key) const;
   bool KeyUp(KeyCode key) const;
@@ -112,7 +113,8 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static const std::string& inputString();
-  // "Mouse X", "Mouse Y" (pointer delta x scale) and "Horizontal" (arrow or A/D keys, -1..1).
+  // "Mouse X", "Mouse Y" (pointer delta x scale), "Horizontal" (arrows or A/D keys, -1..1) and "Vertical"
+  // (arrows or W/S keys, -1..1).
   static float GetAxis(std::string_view name);
   static float GetAxisRaw(std::string_view name) { return GetAxis(name); }
 };

@@ -13,6 +13,10 @@
 namespace engine {
 namespace {
 
+constexpr std::string_view kAvoidance[] = {"NoObstacleAvoidance", "LowQualityObstacleAvoidance",
+                                           "MedQualityObstacleAvoidance", "GoodQualityObstacleAvoidance",
+                                           "HighQualityObstacleAvoidance"};
+
 float NonNegative(float v, const NavMeshAgent& agent, const char* what) {
   if (std::isfinite(v) && v >= 0.0f) return v;
   Log::Error(std::string("[Nav] NavMeshAgent on '") + agent.name() + "': " + what + " " + std::to_string(v) +
@@ -26,7 +30,10 @@ void NavMeshAgent::Bind(Fields& f) {
   f("speed", _speed);
   f("acceleration", _acceleration);
   f("stoppingDistance", _stoppingDistance);
+  f("radius", _radius);
+  f.Field("obstacleAvoidanceType", _avoidance, kAvoidance);
   if (f.IsReading()) {
+    _radius = NonNegative(_radius, *this, "radius");
     _speed = NonNegative(_speed, *this, "speed");
     _acceleration = NonNegative(_acceleration, *this, "acceleration");
     _stoppingDistance = NonNegative(_stoppingDistance, *this, "stoppingDistance");
@@ -41,6 +48,44 @@ void NavMeshAgent::SetAcceleration(float acceleration) {
 }
 void NavMeshAgent::SetStoppingDistance(float distance) {
   _stoppingDistance = NonNegative(distance, *this, "stoppingDistance");
+}
+void NavMeshAgent::SetRadius(float radius) {
+  _radius = NonNegative(radius, *this, "radius");
+}
+
+void NavMeshAgent::OnEnable() {
+  Engine::Current().System<NavAgents>().Add(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+  _walking = false;
+  if (auto* agents = Engine::Current().FindSystem<NavAgents>()) agents->Remove(*this);
+}
+
+Vec3 NavMeshAgent::KeepApart(const Vec3& position) const {
+  Vec3 move(0.0f);
+  auto* agents = Engine::Current().FindSystem<NavAgents>();
+  if (!agents || _avoidance == ObstacleAvoidanceType::NoObstacleAvoidance || _radius <= 0.0f) return move;
+  for (const auto& ref : agents->agents()) {
+    NavMeshAgent* other = ref.get();
+    if (!other || other == this || !other->isActiveAndEnabled()) continue;
+    Vec3 away = position - other->transform().position();
+    away.y = 0.0f;
+    float clear = _radius + other->_radius;
+    float distance = glm::length(away);
+    if (distance >= clear) continue;
+    if (distance < 1e-5f) {
+      // Two on one spot part along a direction their identities fix, so each goes its own way.
+      float angle =
+          static_cast<float>((static_cast<uint64_t>(GetInstanceID()) * 2654435761ull) % 360ull) * math::kDeg2Rad;
+      away = Vec3(std::cos(angle), 0.0f, std::sin(angle));
+      distance = 0.0f;
+    } else {
+      away /= distance;
+    }
+    move += away * ((clear - distance) * (other->_walking ? 0.5f : 1.0f));
+  }
+  return move;
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& destination) {
@@ -66,6 +111,7 @@ float NavMeshAgent::remainingDistance() const {
 
 void NavMeshAgent::Update() {
   _velocity = Vec3(0.0f);
+  _walking = false;
   if (!_hasPath) return;
   float dt = Time::deltaTime();
   Vec3 position = transform().position();
@@ -85,9 +131,22 @@ void NavMeshAgent::Update() {
   if (_currentSpeed <= 0.0f || dt <= 0.0f) return;
   float step = std::min(_currentSpeed * dt, travel);
   Vec3 dir = toTarget / remaining;
-  transform().SetPosition(position + dir * step);
-  _velocity = dir * (step / dt);
+  Vec3 next = position + dir * step;
+  _walking = true;
+  next += KeepApart(next);
+  transform().SetPosition(next);
+  _velocity = (next - position) / dt;
   if (step >= travel) _currentSpeed = 0.0f;
+}
+
+void NavAgents::Add(NavMeshAgent& agent) {
+  for (const auto& a : _agents)
+    if (a.get() == &agent) return;
+  _agents.emplace_back(&agent);
+}
+
+void NavAgents::Remove(NavMeshAgent& agent) {
+  std::erase_if(_agents, [&agent](const Ref<NavMeshAgent>& a) { return !a || a.get() == &agent; });
 }
 
 void RegisterNavTypes() {

@@ -116,9 +116,9 @@ class CapsuleCollider final : public Collider {
   int _direction = 1;
 };
 
-// Triangles of a mesh. It rebuilds when the mesh changes (Mesh::version) or another mesh is set. A mesh
-// without a first UV set is refused with a log line; degenerate triangles are left out (logged once).
-// Ray hits report the triangle index and both UV sets.
+// Triangles of a mesh. It rebuilds when the mesh changes (Mesh::version) or another mesh is set. Triangles
+// without area are left out. Ray hits report the triangle index and both UV sets ((0, 0) for a set the mesh
+// lacks).
 class MeshCollider final : public Collider {
  public:
   void Bind(Fields& f) override;

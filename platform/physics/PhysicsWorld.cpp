@@ -310,30 +310,23 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
       if (!mesh) return;
       r.builtMesh = mesh.get();
       r.builtMeshVersion = mesh->version();
-      if (!mesh->HasUv()) return refuse("mesh '" + mesh->Label() + "' has no first UV set");
       Vec3 s = glm::abs(pose.scale);
       if (s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f || !math::IsFinite(s)) return refuse("its scale is zero");
       auto data = std::make_unique<MeshData>();
       data->vertices = mesh->vertices();
-      data->uv = mesh->uv();
+      if (mesh->HasUv()) data->uv = mesh->uv();
       if (mesh->HasUv2()) data->uv2 = mesh->uv2();
       for (const Vec3& v : data->vertices) data->positions.insert(data->positions.end(), {v.x, v.y, v.z});
+      // Triangles without area (imported models have them) can never be hit; they are left out.
       std::vector<int> all = mesh->triangles();
-      int skipped = 0;
       for (size_t t = 0; t + 2 < all.size(); t += 3) {
         const Vec3& a = data->vertices[static_cast<size_t>(all[t])];
         Vec3 n = glm::cross(data->vertices[static_cast<size_t>(all[t + 1])] - a,
                             data->vertices[static_cast<size_t>(all[t + 2])] - a);
-        if (!(glm::dot(n, n) > 0.0f)) {
-          ++skipped;
-          continue;
-        }
+        if (!(glm::dot(n, n) > 0.0f)) continue;
         data->indices.insert(data->indices.end(), {all[t], all[t + 1], all[t + 2]});
         data->meshTriangle.push_back(static_cast<int>(t / 3));
       }
-      if (skipped > 0)
-        Log::Error("[Physics] " + Who(c) + ": " + std::to_string(skipped) + " degenerate triangle(s) of mesh '" +
-                   mesh->Label() + "' left out");
       if (data->indices.empty()) return refuse("mesh '" + mesh->Label() + "' has no triangles");
       data->array = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(data->indices.size() / 3), data->indices.data(), 3 * static_cast<int>(sizeof(int)),
@@ -720,7 +713,7 @@ bool PhysicsWorld::Impl::Cast(ColliderRec& r, const Ray& ray, float maxDistance,
       float wc = denom != 0.0f ? (d11 * dp2 - d12 * dp1) / denom : 0.0f;
       float wa = 1.0f - wb - wc;
       hit.triangleIndex = m.meshTriangle[tri];
-      hit.textureCoord = m.uv[ia] * wa + m.uv[ib] * wb + m.uv[ic] * wc;
+      hit.textureCoord = m.uv.empty() ? Vec2(0.0f) : m.uv[ia] * wa + m.uv[ib] * wb + m.uv[ic] * wc;
       hit.textureCoord2 = m.uv2.empty() ? Vec2(0.0f) : m.uv2[ia] * wa + m.uv2[ib] * wb + m.uv2[ic] * wc;
       found = true;
       break;

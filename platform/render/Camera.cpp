@@ -8,7 +8,10 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 namespace {
@@ -16,15 +19,27 @@ namespace {
 // A depth this close to the camera plane projects as if it were this far, not to infinity.
 constexpr float kMinDepth = 1e-6f;
 
-// Where a scene object shows through the main camera, when it is in front of it and on the screen.
-std::optional<Vec2> LocateThroughMainCamera(const GameObject& o) {
+// Where a scene object (or a point of it) shows through the main camera, when it is in front of the
+// camera and on the screen.
+std::optional<Vec2> LocateThroughMainCamera(const GameObject& o, const std::optional<Vec3>& local) {
   Camera* camera = Camera::main();
   if (!camera) return std::nullopt;
-  Vec3 p = camera->WorldToScreenPoint(o.transform().position());
+  Vec3 world = local ? o.transform().TransformPoint(*local) : o.transform().position();
+  Vec3 p = camera->WorldToScreenPoint(world);
   if (p.z < camera->nearClipPlane() || p.x < 0 || p.y < 0 || p.x > static_cast<float>(camera->pixelWidth()) ||
       p.y > static_cast<float>(camera->pixelHeight()))
     return std::nullopt;
   return Vec2(p);
+}
+
+// The point of the object's mesh at texture coordinates `uv` (first UV set), in the object's space.
+std::optional<Vec3> MeshSurfacePoint(const GameObject& o, const Vec2& uv) {
+  std::shared_ptr<Mesh> mesh;
+  if (auto* filter = o.GetComponent<MeshFilter>()) mesh = filter->sharedMesh();
+  if (!mesh)
+    if (auto* skinned = o.GetComponent<SkinnedMeshRenderer>()) mesh = skinned->sharedMesh();
+  if (!mesh) return std::nullopt;
+  return mesh->PointAtUv(uv);
 }
 
 }  // namespace
@@ -105,6 +120,11 @@ Ray Camera::ScreenPointToRay(const Vec3& screen) const {
   return Ray(origin, direction);
 }
 
+bool Camera::Render() {
+  auto target = std::dynamic_pointer_cast<RenderTexture>(_targetTexture);
+  return target && target->NoteRender();
+}
+
 // --- Registry -----------------------------------------------------------------------------------
 
 void CameraRegistry::Add(Camera& camera) {
@@ -115,6 +135,11 @@ void CameraRegistry::Add(Camera& camera) {
 
 void CameraRegistry::Remove(Camera& camera) {
   std::erase_if(_cameras, [&camera](const Ref<Camera>& c) { return !c || c.get() == &camera; });
+}
+
+void CameraRegistry::EndOfFrame() {
+  for (Camera* c : cameras())
+    if (c->targetTexture()) c->Render();
 }
 
 std::vector<Camera*> CameraRegistry::cameras() {
@@ -128,6 +153,7 @@ void RegisterCameraTypes() {
   TypeRegistry::RegisterComponent<Camera>("Camera");
   TypeRegistry::RegisterComponent<ParticleSystem>("ParticleSystem");
   ScriptedInput::AddLocator("camera", 100, LocateThroughMainCamera);
+  ScriptedInput::AddSurfaceMapper("mesh", 100, MeshSurfacePoint);
 }
 
 }  // namespace engine

@@ -50,6 +50,11 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec3& screen) const;
   Ray ScreenPointToRay(const Vec2& screen) const { return ScreenPointToRay(Vec3(screen, 0.0f)); }
 
+  // Renders the view once into its target render texture (nothing is drawn: the texture counts it and
+  // is created on first use). An enabled camera with such a target renders at the end of every frame.
+  // False without a render texture to take it.
+  bool Render();
+
  private:
   // Half the view's size at depth 1 (perspective) or in world units (orthographic).
   Vec2 HalfExtent() const;
@@ -63,12 +68,13 @@ class Camera : public Component {
   std::shared_ptr<Texture> _targetTexture;
 };
 
-// The enabled cameras, in the order they were enabled.
+// The enabled cameras, in the order they were enabled; those with a target render into it each frame.
 class CameraRegistry final : public EngineSystem {
  public:
   void Add(Camera& camera);
   void Remove(Camera& camera);
   std::vector<Camera*> cameras();
+  void EndOfFrame() override;
 
  private:
   std::vector<Ref<Camera>> _cameras;

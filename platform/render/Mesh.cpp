@@ -249,6 +249,25 @@ void Mesh::RecalculateTangents() {
   Touch();
 }
 
+std::optional<Vec3> Mesh::PointAtUv(const Vec2& uv) const {
+  if (!HasUv()) return std::nullopt;
+  for (const auto& s : _d.subMeshes) {
+    for (size_t t = 0; t + 2 < s.triangles.size(); t += 3) {
+      auto a = static_cast<size_t>(s.triangles[t]), b = static_cast<size_t>(s.triangles[t + 1]),
+           c = static_cast<size_t>(s.triangles[t + 2]);
+      Vec2 e1 = _d.uv[b] - _d.uv[a], e2 = _d.uv[c] - _d.uv[a], ep = uv - _d.uv[a];
+      float det = e1.x * e2.y - e2.x * e1.y;
+      if (std::fabs(det) < 1e-12f) continue;
+      float wb = (ep.x * e2.y - e2.x * ep.y) / det;
+      float wc = (e1.x * ep.y - ep.x * e1.y) / det;
+      constexpr float kEdge = -1e-5f;
+      if (wb < kEdge || wc < kEdge || wb + wc > 1.0f - kEdge) continue;
+      return _d.vertices[a] * (1.0f - wb - wc) + _d.vertices[b] * wb + _d.vertices[c] * wc;
+    }
+  }
+  return std::nullopt;
+}
+
 void Mesh::Clear() {
   _d = Data();
   Touch();
@@ -292,7 +311,7 @@ std::string Mesh::Problem() const {
   if (!sized(_d.normals.size())) return "the normals do not match the vertices";
   if (!sized(_d.tangents.size())) return "the tangents do not match the vertices";
   if (!sized(_d.colors.size())) return "the colours do not match the vertices";
-  if (n > 0 && _d.uv.size() != n) return "it has no first UV set for its vertices";
+  if (!sized(_d.uv.size())) return "the first UV set does not match the vertices";
   if (!sized(_d.uv2.size())) return "the second UV set does not match the vertices";
   if (!AllFinite(_d.vertices) || !AllFinite(_d.normals) || !AllFinite(_d.tangents) || !AllFinite(_d.colors) ||
       !AllFinite(_d.uv) || !AllFinite(_d.uv2))
@@ -305,12 +324,6 @@ std::string Mesh::Problem() const {
       std::string which = "triangle " + std::to_string(t / 3) + " of sub-mesh " + std::to_string(s);
       for (size_t k = 0; k < 3; ++k)
         if (tris[t + k] < 0 || static_cast<size_t>(tris[t + k]) >= n) return which + " has an index out of range";
-      if (tris[t] == tris[t + 1] || tris[t + 1] == tris[t + 2] || tris[t] == tris[t + 2])
-        return which + " is degenerate (it repeats a vertex)";
-      const Vec3& a = _d.vertices[static_cast<size_t>(tris[t])];
-      Vec3 area = glm::cross(_d.vertices[static_cast<size_t>(tris[t + 1])] - a,
-                             _d.vertices[static_cast<size_t>(tris[t + 2])] - a);
-      if (glm::dot(area, area) <= 0.0f) return which + " is degenerate (it has no area)";
     }
   }
   for (const auto& b : _d.blendShapes)

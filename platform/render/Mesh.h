@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,9 @@ class Fields;
 //   "vertices": [[x, y, z], ...]    "normals", "tangents" ([x, y, z, w]), "colors", "uv" ([u, v]), "uv2"
 //   "subMeshes": [{"triangles": [i0, i1, i2, ...]}, ...]   or, for one sub-mesh, "triangles": [...]
 //   "blendShapes": [{"name": "Fill", "deltaVertices": [[dx, dy, dz], ...], "deltaNormals": [...]}, ...]
-// Every per-vertex list other than "vertices" may be absent (normals are then computed); a file
-// without a first UV set or with a degenerate triangle is refused: the mesh stays empty.
+// Every per-vertex list other than "vertices" may be absent (normals are then computed). Imported models
+// come without UV sets or with triangles of no area, and such meshes load: only what paints on a mesh needs
+// its first UV set (HasUv). A file whose lists do not fit together is refused: the mesh stays empty.
 class Mesh final : public Asset {
  public:
   struct SubMesh {
@@ -82,6 +84,9 @@ class Mesh final : public Asset {
   void RecalculateNormals();
   // From the first UV set; (1, 0, 0, 1) where a vertex has no usable UV gradient.
   void RecalculateTangents();
+  // The point on the mesh at texture coordinates `uv` of the first UV set (the first triangle that covers
+  // them); none without a first UV set or where no triangle covers them.
+  std::optional<Vec3> PointAtUv(const Vec2& uv) const;
   // Drops every vertex, triangle and blend shape; the name stays.
   void Clear();
 
@@ -94,8 +99,8 @@ class Mesh final : public Asset {
   bool AddBlendShape(std::string_view name, std::vector<Vec3> deltaVertices, std::vector<Vec3> deltaNormals = {});
   void ClearBlendShapes();
 
-  // The first thing wrong with the data (empty when sound): a per-vertex list of the wrong length, no
-  // first UV set, an index out of range, a triangle that repeats a vertex or has no area, a non-finite value.
+  // The first thing wrong with the data (empty when sound): a per-vertex list of the wrong length, an index
+  // out of range, a non-finite value. Missing UV sets and triangles without area are no fault.
   std::string Problem() const;
   // Counts every change; colliders built from the mesh rebuild when it moves.
   uint64_t version() const { return _version; }

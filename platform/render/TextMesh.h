@@ -3,21 +3,23 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 
-// Text placed in the world (a label over an object); state only.
-class TextMesh final : public Component {
+// Text placed in the world (a label over an object); state only. It is its own renderer, so its sorting
+// order (which of overlapping labels and sprites shows on top) is the renderer's.
+// Scene fields: text, color, fontSize, characterSize, sortingOrder, sharedMaterials.
+class TextMesh final : public Renderer {
  public:
   void Bind(Fields& f) override {
+    Renderer::Bind(f);
     f("text", _text);
     f("color", _color);
     f("fontSize", _fontSize);
     f("characterSize", _characterSize);
   }
-  bool IsBehaviour() const override { return false; }
 
   const std::string& text() const { return _text; }
   void SetText(std::string_view text) { _text = text; }

@@ -9,21 +9,37 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PagedScrollView.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 
 namespace engine {
 namespace {
 
-// The centre of a UI element's rect on a screen-space canvas.
-std::optional<Vec2> LocateOnCanvas(const GameObject& o) {
+// The rect transform of an element on a screen-space canvas, with the canvases fitted to the screen.
+RectTransform* OnScreenCanvas(const GameObject& o) {
   auto* rt = dynamic_cast<RectTransform*>(&o.transform());
-  if (!rt) return std::nullopt;
+  if (!rt) return nullptr;
   Canvas* canvas = nullptr;
   for (const GameObject* p = &o; p; p = p->parent())
     if (auto* c = p->GetComponent<Canvas>()) canvas = c;
-  if (!canvas || canvas->renderMode() == RenderMode::WorldSpace) return std::nullopt;
+  if (!canvas || canvas->renderMode() == RenderMode::WorldSpace) return nullptr;
   EventSystem::Current().UpdateCanvases();
-  return Vec2(rt->TransformPoint(Vec3(rt->rect().center(), 0.0f)));
+  return rt;
+}
+
+// A point of a UI element (its rect's centre by default); world space on such a canvas is the screen.
+std::optional<Vec2> LocateOnCanvas(const GameObject& o, const std::optional<Vec3>& local) {
+  RectTransform* rt = OnScreenCanvas(o);
+  if (!rt) return std::nullopt;
+  return Vec2(rt->TransformPoint(local ? *local : Vec3(rt->rect().center(), 0.0f)));
+}
+
+// Fractions of the element's rect, from its lower-left corner.
+std::optional<Vec3> RectSurfacePoint(const GameObject& o, const Vec2& surface) {
+  RectTransform* rt = OnScreenCanvas(o);
+  if (!rt) return std::nullopt;
+  Rect r = rt->rect();
+  return Vec3(r.min + r.size * surface, 0.0f);
 }
 
 }  // namespace
@@ -45,8 +61,10 @@ void RegisterUiTypes() {
   TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
   TypeRegistry::RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
   TypeRegistry::RegisterComponent<PagedScrollView>("PagedScrollView");
+  TypeRegistry::RegisterComponent<ScrollRect>("ScrollRect");
   TypeRegistry::RegisterComponent<EventTrigger>("EventTrigger");
   ScriptedInput::AddLocator("ui", 0, LocateOnCanvas);
+  ScriptedInput::AddSurfaceMapper("ui", 0, RectSurfacePoint);
 }
 
 }  // namespace engine

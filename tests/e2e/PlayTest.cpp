@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,32 @@ std::vector<std::string> Scenes(const std::vector<LevelStart>& starts) {
   return scenes;
 }
 
+// The counts of the road's last lines, by service: "app analytics", "game analytics", "social app
+// events", "attribution events", "attribution ad revenue"; empty when the road does not end with them.
+std::map<std::string, int> ServiceCounts(const std::string& road) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < road.size();) {
+    size_t end = road.find('\n', at);
+    if (end == std::string::npos) end = road.size();
+    lines.push_back(road.substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.size() < 4) return {};
+  const std::vector<std::string> last(lines.end() - 4, lines.end());
+  std::map<std::string, int> counts;
+  std::smatch m;
+  for (size_t i = 0; i < 3; ++i) {
+    static const std::regex service(R"(analytics +(.+): (\d+) events? received this run$)");
+    if (std::regex_search(last[i], m, service)) counts[m[1]] = std::stoi(m[2]);
+  }
+  static const std::regex attribution(R"(attribution +(\d+) events? and (\d+) ad revenue reports? received this run$)");
+  if (std::regex_search(last[3], m, attribution)) {
+    counts["attribution events"] = std::stoi(m[1]);
+    counts["attribution ad revenue"] = std::stoi(m[2]);
+  }
+  return counts;
+}
+
 struct Saved {
   int level;
   std::string scene;
@@ -121,6 +149,11 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) {
     return e.name == "IDFA_Response" && e.data.count("advertising_id") && !e.data.at("advertising_id").empty();
   }));
+  // The last lines: what each measurement service received.
+  const auto counts = ServiceCounts(run.road);
+  ASSERT_EQ(counts.size(), 5u) << run.road;
+  for (const char* service : {"app analytics", "game analytics", "social app events", "attribution ad revenue"})
+    EXPECT_GT(counts.at(service), 0) << service << "\n" << run.road;
 }
 
 TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
@@ -248,6 +281,61 @@ TEST_F(PlayRuns, OnTheWallClockALevelPlaysTheSameRoadToItsEnd) {
   fs::remove_all(dir);
   PlayRun simulated = Play(dir, {"--scene", "BabyBored", "--levels", "1"});
   EXPECT_EQ(kinds(realtime.road), kinds(simulated.road));
+}
+
+// Every key, token and app secret the run's settings hold, read from the assets the game plays with.
+std::vector<std::string> SecretsOfTheRun() {
+  const auto fields = [](const std::string& resource) {
+    std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources" / (resource + ".json"));
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    return doc.is_discarded() ? nlohmann::json::object() : doc["fields"];
+  };
+  std::vector<std::string> secrets;
+  const auto add = [&](const nlohmann::json& f, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+      ASSERT_TRUE(f.contains(key)) << key;
+      secrets.push_back(f[key].is_string() ? f[key].get<std::string>() : f[key].dump());
+    }
+  };
+  add(fields("settings/Kivo/Attribution/AdjustAttributionAdaptor"),
+      {"appToken", "appSecretID", "appSecretInfo1", "appSecretInfo2", "appSecretInfo3", "appSecretInfo4"});
+  add(fields("settings/Kivo/Attribution/AttributionSettings"),
+      {"level20PassedToken", "rewardedImpressionToken", "interstitialImpressionToken"});
+  add(fields("settings/Kivo/Advertisement/AndroidAdSettings"),
+      {"appLovinSDKKey", "_adjustIAPToken", "_adjustSubscriptionToken", "_adjustPrePermissionPromptToken",
+       "_adjustApplePopupToken"});
+  add(fields("services/GameAnalyticsSettings"), {"gameKey", "secretKey"});
+  add(fields("services/SocialSdkSettings"), {"clientToken"});
+  add(fields("KivoPlatformSettings"), {"_apiKeyAndroid", "_apiKeyIOS"});
+  return secrets;
+}
+
+TEST_F(PlayRuns, AVerboseRunWritesNoKeyTokenOrAppSecret) {
+  const auto secrets = SecretsOfTheRun();
+  ASSERT_FALSE(HasFatalFailure());
+  // The log goes to stderr under --verbose: catch what the run writes there.
+  std::fflush(stderr);
+  std::FILE* err = std::tmpfile();
+  const int saved = ::dup(2);
+  ::dup2(::fileno(err), 2);
+  PlayRun run = Play(dir, {"--verbose", "--levels", "2"});
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::string log;
+  std::rewind(err);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) log.append(buf, n);
+  std::fclose(err);
+
+  ASSERT_EQ(run.code, 0);
+  ASSERT_NE(log.find("[ATTRIBUTION] Adjust Adaptor Initialized"), std::string::npos) << "the log was not caught";
+  for (const auto& secret : secrets) {
+    ASSERT_GE(secret.size(), 6u) << secret;  // a shorter one could turn up by chance
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(run.road.find(secret), std::string::npos) << secret;
+  }
 }
 
 TEST_F(PlayRuns, TheBackendFailsClosed) {

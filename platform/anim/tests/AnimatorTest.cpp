@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/engine/JsonFields.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 using namespace engine;
 
@@ -241,6 +243,102 @@ TEST_F(AnimatorTest, ControllersLoadAsAssetsAndAnimatorsFromSceneFiles) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "default state 'Nope' is not one of its states"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "transition to unknown state 'Z'"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "condition on unknown parameter 'Missing'"));
+}
+
+}  // namespace
+
+namespace {
+
+class CurveTest : public AnimatorTest {
+ protected:
+  // The animated object "Mother" with a child "Door" that carries a blend-shape renderer and a receiver.
+  Animator& Posed(const char* json) {
+    RegisterAnimTypes();
+    TypeRegistry::RegisterComponent<Receiver>("Receiver");
+    auto& animator = Animated(json);
+    door = &GameObject::Create("Door", &animator.gameObject());
+    auto mesh = std::make_shared<Mesh>("Tub");
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    mesh->AddBlendShape("Fill", {{0, 0, 0}, {0, 0, 0}, {0, 0, 1}});
+    door->AddComponent<SkinnedMeshRenderer>().SetSharedMesh(mesh);
+    doorReceiver = &door->AddComponent<Receiver>();
+    return animator;
+  }
+  // The pose after `seconds` of play (from a fresh start of the default state).
+  void RunTo(Animator& animator, float seconds) {
+    animator.Play(animator.GetCurrentStateName());
+    engine.Frame();  // the restart itself plays one frame
+    engine.RunFrames(static_cast<int>(std::lround(seconds * 60.0f)) - 1);
+  }
+  GameObject* door = nullptr;
+  Receiver* doorReceiver = nullptr;
+};
+
+TEST_F(CurveTest, TransformCurvesMoveLinearlyOrStepAndLoopingClipsWrap) {
+  auto& animator = Posed(R"({"layers": [{"states": [{"name": "In", "length": 1.0, "loop": true, "curves": [
+      {"path": "Door", "property": "localPosition", "keys": [{"time": 0, "value": [0, 0, 0]},
+                                                          {"time": 0.5, "value": [0, 3, 0], "stepped": true},
+                                                          {"time": 1.0, "value": [0, 9, 0]}]},
+      {"path": "Door", "property": "localEulerAngles", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 90, 0]}]},
+      {"property": "localScale", "stepped": true, "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.5, "value": [2, 2, 2]}]}]}]}]})");
+  struct Case {
+    float seconds;
+    float doorY, doorYaw, scale;
+  };
+  const Case cases[] = {
+      {0.25f, 1.5f, 22.5f, 1.0f},  // halfway to the second key
+      {0.75f, 3.0f, 67.5f, 2.0f},  // the stepped key holds until the next
+      {1.25f, 1.5f, 22.5f, 1.0f},  // the loop wraps
+  };
+  for (const auto& c : cases) {
+    RunTo(animator, c.seconds);
+    EXPECT_NEAR(door->transform().localPosition().y, c.doorY, 1e-3f) << c.seconds;
+    EXPECT_NEAR(door->transform().localEulerAngles().y, c.doorYaw, 1e-2f) << c.seconds;
+    EXPECT_NEAR(animator.transform().localScale().x, c.scale, 1e-6f) << c.seconds;
+  }
+  // A pose is written only where it changes: a clip that holds still leaves the transform alone.
+  animator.SetSpeed(0.0f);
+  engine.Frame();
+  uint64_t version = door->transform().version();
+  engine.RunFrames(5);
+  EXPECT_EQ(door->transform().version(), version);
+}
+
+TEST_F(CurveTest, BlendShapesAndSwitchesFollowTheClipAndAClipThatEndsHoldsItsLastPose) {
+  auto& animator = Posed(R"({"layers": [{"states": [{"name": "Pour", "length": 1.0, "curves": [
+      {"path": "Door", "property": "blendShape", "shape": "Fill", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 100}]},
+      {"path": "Door", "property": "enabled", "component": "Receiver", "keys": [{"time": 0, "value": true}, {"time": 0.3, "value": false}]},
+      {"path": "Door", "property": "active", "keys": [{"time": 0, "value": true}, {"time": 0.9, "value": false}]}]}]}]})");
+  auto* skinned = door->GetComponent<SkinnedMeshRenderer>();
+  RunTo(animator, 0.5f);
+  EXPECT_NEAR(skinned->GetBlendShapeWeight(0), 50.0f, 0.01f);
+  EXPECT_FALSE(doorReceiver->enabled());
+  EXPECT_TRUE(door->activeSelf());
+  engine.RunFrames(60);
+  EXPECT_FLOAT_EQ(skinned->GetBlendShapeWeight(0), 100.0f);
+  EXPECT_FALSE(door->activeSelf());
+  RunTo(animator, 0.1f);
+  EXPECT_TRUE(door->activeSelf()) << "the clip reaches its inactive children";
+  EXPECT_TRUE(doorReceiver->enabled());
+}
+
+TEST_F(CurveTest, CurvesThatCannotPlayAreReportedAndTheRestPlays) {
+  LogCapture log;
+  auto& animator = Posed(R"({"layers": [{"states": [{"name": "In", "length": 1.0, "curves": [
+      {"path": "Door", "property": "localPosition", "keys": []},
+      {"path": "Door", "property": "enabled", "keys": [{"time": 0, "value": false}]},
+      {"path": "Window", "property": "localPosition", "keys": [{"time": 0, "value": [5, 5, 5]}]},
+      {"path": "Door", "property": "blendShape", "shape": "Smile", "keys": [{"time": 0, "value": 50}]},
+      {"path": "Door", "property": "enabled", "component": "Animator", "keys": [{"time": 0, "value": false}]},
+      {"path": "Door", "property": "localScale", "keys": [{"time": 0, "value": [3, 3, 3]}]}]}]}]})");
+  engine.RunFrames(3);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "curve 0 ('Door') left out: it has no keys"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "curve 1 ('Door') left out: an \"enabled\" curve names its"));
+  EXPECT_EQ(log.Count("curve on 'Window' finds no object"), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "finds no blend shape 'Smile'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "finds no Animator"));
+  EXPECT_EQ(door->transform().localScale(), Vec3(3.0f));
+  (void)animator;
 }
 
 }  // namespace

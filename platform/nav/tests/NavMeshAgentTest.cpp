@@ -85,3 +85,71 @@ TEST_F(Agents, BadValuesAreRefusedWithTheObjectNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The smallest ground distance between two of the agents.
+float Closest(const std::vector<NavMeshAgent*>& agents) {
+  float best = 1e9f;
+  for (size_t i = 0; i < agents.size(); ++i)
+    for (size_t j = i + 1; j < agents.size(); ++j) {
+      Vec3 d = agents[i]->transform().position() - agents[j]->transform().position();
+      best = std::min(best, std::hypot(d.x, d.z));
+    }
+  return best;
+}
+
+class Crowd : public Agents {
+ protected:
+  std::vector<NavMeshAgent*> Walkers(int n, bool avoid) {
+    std::vector<NavMeshAgent*> out;
+    for (int i = 0; i < n; ++i) {
+      auto& a = Agent({static_cast<float>(i % 6) * 1.2f, 0, static_cast<float>(i / 6) * 1.2f});
+      a.SetSpeed(10);
+      a.SetAcceleration(10);
+      a.SetRadius(0.5f);
+      if (!avoid) a.SetObstacleAvoidanceType(NavMeshAgent::ObstacleAvoidanceType::NoObstacleAvoidance);
+      out.push_back(&a);
+    }
+    return out;
+  }
+};
+
+TEST_F(Crowd, AgentsSentToOnePointKeepApartAndThoseWithoutAvoidanceDoNot) {
+  for (bool avoid : {true, false}) {
+    auto crowd = Walkers(12, avoid);
+    for (auto* a : crowd) a->SetDestination({20, 0, 20});
+    float closest = 1e9f;
+    for (int f = 0; f < 600; ++f) {
+      engine.Frame();
+      closest = std::min(closest, Closest(crowd));
+    }
+    if (avoid) {
+      EXPECT_GT(closest, 0.85f) << "two radii are 1";
+      float nearest = 1e9f;
+      for (auto* a : crowd) nearest = std::min(nearest, a->remainingDistance());
+      EXPECT_LT(nearest, 0.5f) << "someone still gets there";
+    } else {
+      EXPECT_LT(closest, 0.01f);
+    }
+    for (auto* a : crowd) Destroy(&a->gameObject());
+    engine.Frame();
+  }
+}
+
+TEST_F(Crowd, TwoAgentsWalkingAtEachOtherPassAside) {
+  auto& left = Agent({-5, 0, 0});
+  auto& right = Agent({5, 0, 0.1f});
+  left.SetDestination({5, 0, 0});
+  right.SetDestination({-5, 0, 0.1f});
+  float closest = 1e9f;
+  for (int f = 0; f < 600; ++f) {
+    engine.Frame();
+    closest = std::min(closest, Closest({&left, &right}));
+  }
+  EXPECT_GT(closest, 0.9f);
+  EXPECT_LT(left.remainingDistance(), 0.6f);
+  EXPECT_LT(right.remainingDistance(), 0.6f);
+}
+
+}  // namespace

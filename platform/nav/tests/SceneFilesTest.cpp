@@ -69,6 +69,7 @@ TEST(SceneFiles, EveryGameplayPieceLoadsWithItsFieldsAndRuns) {
   EXPECT_FLOAT_EQ(line->endWidth(), 0.2f);
   EXPECT_EQ(engine.Find("Line")->GetComponent<EdgeCollider2D>()->edgeCount(), 2);
   EXPECT_EQ(engine.Find("Label")->GetComponent<TextMesh>()->text(), "Keep up!");
+  EXPECT_EQ(engine.Find("Label")->GetComponent<TextMesh>()->sortingOrder(), 3);
   auto* sprite = engine.Find("Label")->GetComponent<SpriteRenderer>();
   ASSERT_TRUE(sprite->sprite());
   EXPECT_EQ(sprite->sprite()->texture, texture);

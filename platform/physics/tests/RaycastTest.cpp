@@ -147,15 +147,15 @@ TEST_F(Raycasts, OverlapSphereFindsCollidersWithinTheRadius) {
   EXPECT_EQ(names, (std::vector<std::string>{"Inside", "Touching"}));
 }
 
-TEST_F(Raycasts, BadShapesAreRefusedWithTheObjectNamed) {
+TEST_F(Raycasts, BadShapesAreRefusedWithTheObjectNamedAndImportedMeshesAreTaken) {
   LogCapture log;
   Box("Flat", {0, 0, 0}, {2, 0, 2});  // a plane of zero thickness is fine
   Box("Point", {0, 0, 5}, {0, 0, 0});
   Ball("Dot", {0, 0, 8}, 0.0f);
-  auto& bare = Object("Bare", {0, 0, 11}).AddComponent<MeshCollider>();
+  auto& bare = Object("Bare", {-0.2f, -0.2f, 11}).AddComponent<MeshCollider>();
   auto noUv = std::make_shared<Mesh>("NoUv");
   noUv->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  noUv->SetTriangles({0, 1, 2});
+  noUv->SetTriangles({0, 2, 1});  // facing the ray
   bare.SetSharedMesh(noUv);
   auto sliver = MeshPrimitives::Quad();
   sliver->SetName("Sliver");
@@ -167,11 +167,12 @@ TEST_F(Raycasts, BadShapesAreRefusedWithTheObjectNamed) {
   auto all = Physics::RaycastAll(Ray({0, 0, -5}, {0, 0, 1}));
   EXPECT_TRUE(log.Contains("BoxCollider on 'Point' refused: its size is zero"));
   EXPECT_TRUE(log.Contains("SphereCollider on 'Dot' refused"));
-  EXPECT_TRUE(log.Contains("MeshCollider on 'Bare' refused: mesh 'NoUv' has no first UV set"));
-  EXPECT_TRUE(log.Contains("MeshCollider on 'Slivered': 1 degenerate triangle(s)"));
+  EXPECT_FALSE(log.Contains("MeshCollider")) << "models without UV sets or with slivers are no fault";
   std::vector<std::string> names;
   for (const auto& h : all) names.push_back(h.collider->name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Flat", "Slivered"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Flat", "Bare", "Slivered"}));
+  EXPECT_EQ(all[1].textureCoord, Vec2(0.0f));
+  EXPECT_EQ(all[1].triangleIndex, 0);
 
   EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 0}), 10.0f));
   EXPECT_FALSE(Physics::Raycast(Ray({std::nanf(""), 0, 0}, {0, 0, 1}), 10.0f));

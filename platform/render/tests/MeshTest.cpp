@@ -84,13 +84,9 @@ TEST(Mesh, BadFilesAreRefusedAndLeftEmpty) {
     const char* fragment;
   };
   Case cases[] = {
-      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0,1,2]})", "no first UV set"},
-      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "uv": [[0,0],[1,0],[0,1]], "triangles": [0,1,1]})",
-       "degenerate (it repeats a vertex)"},
-      {R"({"vertices": [[0,0,0],[1,0,0],[2,0,0]], "uv": [[0,0],[1,0],[0,1]], "triangles": [0,1,2]})",
-       "degenerate (it has no area)"},
       {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "uv": [[0,0],[1,0],[0,1]], "triangles": [0,1,7]})", "out of range"},
-      {R"({"vertices": [[0,0,0],[1,0,0]], "uv": [[0,0]]})", "no first UV set"},
+      {R"({"vertices": [[0,0,0],[1,0,0]], "uv": [[0,0]]})", "the first UV set does not match"},
+      {R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0,1]})", "not a multiple of 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -101,6 +97,17 @@ TEST(Mesh, BadFilesAreRefusedAndLeftEmpty) {
     EXPECT_EQ(mesh->vertexCount(), 0);
     EXPECT_EQ(mesh->triangleCount(), 0);
   }
+}
+
+// Imported models come like this; only painting needs a first UV set.
+TEST(Mesh, ModelsWithoutUvSetsOrWithTrianglesOfNoAreaLoad) {
+  LogCapture log;
+  auto mesh = LoadMesh(R"({"vertices": [[0,0,0],[1,0,0],[0,1,0],[2,0,0]], "triangles": [0,1,2, 0,1,1, 0,1,3]})");
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "")) << log.Joined();
+  EXPECT_EQ(mesh->triangleCount(), 3);
+  EXPECT_FALSE(mesh->HasUv());
+  EXPECT_EQ(mesh->PointAtUv({0.2f, 0.2f}), std::nullopt);
+  EXPECT_EQ(mesh->normals()[2], Vec3(0, 0, 1));
 }
 
 TEST(Mesh, RuntimeEditsRefuseWhatDoesNotFitAndCountVersions) {

@@ -1,0 +1,59 @@
+#include "platform/engine/ObjectPath.h"
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+namespace {
+
+template <typename F>
+void EachInPreOrder(GameObject& o, F& visit) {
+  visit(o);
+  for (GameObject* child : o.children()) EachInPreOrder(*child, visit);
+}
+
+void Collect(std::string_view path, std::vector<Ref<GameObject>>& out) {
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  auto& engine = Engine::Current();
+  auto visit = [&](GameObject& o) {
+    if (o.name() != first) return;
+    GameObject* found = rest.empty() ? &o : o.FindPath(rest);
+    if (found) out.emplace_back(found);
+  };
+  for (Scene* s : {&engine.activeScene(), &engine.keptScene()}) {
+    auto roots = s->GetRootGameObjects();
+    for (GameObject* root : roots) EachInPreOrder(*root, visit);
+  }
+}
+
+}  // namespace
+
+void ObjectPath::Refresh() {
+  uint64_t now = Engine::hierarchyRevision();
+  if (_resolved && now == _revision) return;
+  _matches.clear();
+  if (Engine::HasCurrent()) Collect(_path, _matches);
+  _revision = now;
+  _resolved = true;
+}
+
+GameObject* ObjectPath::Active() {
+  Refresh();
+  for (const auto& m : _matches)
+    if (GameObject* o = m.get(); o && o->activeInHierarchy()) return o;
+  return nullptr;
+}
+
+GameObject* ObjectPath::Any() {
+  Refresh();
+  for (const auto& m : _matches)
+    if (GameObject* o = m.get()) return o;
+  return nullptr;
+}
+
+GameObject* ObjectPath::FindActive(std::string_view path) {
+  return ObjectPath(path).Active();
+}
+
+}  // namespace engine
