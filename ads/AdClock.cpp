@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/engine/WallClock.h"
+
 namespace kivo {
 namespace {
 
@@ -16,7 +18,7 @@ AdClock::time_point AdClock::Now() {
     std::lock_guard lock(g_mutex);
     source = g_source;
   }
-  return source ? source() : std::chrono::system_clock::now();
+  return source ? source() : engine::WallClock::Now();
 }
 
 void AdClock::SetSource(std::function<time_point()> source) {

@@ -5,8 +5,8 @@
 
 namespace kivo {
 
-// The device's local clock as the ad module reads it (fail times and the delay after a fail). Tests
-// set a clock of their own; null restores the device clock.
+// The device's local clock as the ad module reads it (fail times, the delay after a fail, load
+// cool-offs): the system's one clock unless a test sets one of its own; null restores it.
 class AdClock {
  public:
   using time_point = std::chrono::system_clock::time_point;

@@ -14,7 +14,6 @@
 #include "core/IGameEventManager.h"
 #include "core/KivoExtensions.h"
 #include "core/KivoGameManager.h"
-#include "core/ModuleFactory.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/services/MediationSdk.h"
@@ -113,14 +112,6 @@ AdManager::~AdManager() {
   }
 }
 
-bool AdManager::IsValidContext(std::string_view contextKey) {
-  return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-}
-
-bool AdManager::IsCurrentContext(std::string_view contextKey) {
-  return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-}
-
 // --- Switches and listener plumbing ---------------------------------------------------------------
 
 bool AdManager::AdsEnabled() {
@@ -155,11 +146,6 @@ void AdManager::Raise(const char* eventName, const engine::Multicast<Args...>& l
 }
 
 // --- Set-up ------------------------------------------------------------------------------------------
-
-std::shared_ptr<SDKInitializationStep> AdManager::GetInitializationStep() const {
-  auto ad = std::dynamic_pointer_cast<AdSettings>(settings);
-  return ad ? ad->ModuleInitializationStep() : nullptr;
-}
 
 void AdManager::Initialize(std::shared_ptr<IAdSettings> adSettings) {
   settings = std::move(adSettings);
@@ -211,8 +197,7 @@ void AdManager::OnInitializationStepCompleted() {
         GameEventType::OnSessionStart,
         OnGameEventSent(this, kSessionStartHook, [this](const GameEventData& d) { OnSessionStarted(d); }));
   }
-  initCompleted = true;
-  _initCompletedEvent.Raise();
+  CompleteInit();
 }
 
 // --- Rule inputs from the game events ---------------------------------------------------------------

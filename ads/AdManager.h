@@ -15,6 +15,7 @@
 #include "ads/InterstitialAdRule.h"
 #include "core/GameEventType.h"
 #include "core/IGameEventManager.h"
+#include "core/ModuleBase.h"
 #include "platform/engine/Multicast.h"
 
 namespace kivo {
@@ -23,28 +24,15 @@ namespace kivo {
 // provider adapter, gates interstitials by the ordered rules of their context, keeps the rules' inputs
 // from the level and session game events, and publishes every report of the adapter to the listeners
 // of its event. Main thread only, except subscribing, which is safe from any thread.
-class AdManager : public IAdManager {
+class AdManager : public ModuleBase<IAdManager, IAdSettings, ModuleKeys::Advertisement> {
  public:
-  static constexpr std::string_view ModuleKey = "advertisement-module";
   enum class SupportedContextKeys { Android = 0, IOS = 1 };
 
   AdManager();
   ~AdManager() override;
 
-  static bool IsValidContext(std::string_view contextKey);
-  static bool IsCurrentContext(std::string_view contextKey);
-
   // --- IModule, IConfigurable ---
-  engine::Multicast<>& InitCompleted() override { return _initCompletedEvent; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
-  void Update(float) override {}
-  void OnAppPause(bool) override {}
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
   void Initialize(std::shared_ptr<IAdSettings> settings) override;
-  std::shared_ptr<IAdSettings> GetSettings() const override { return settings; }
 
   // --- Rule inputs ---
   std::shared_ptr<AdRuleConfiguration> AdConfiguration() const override { return _adConfiguration; }
@@ -191,9 +179,7 @@ class AdManager : public IAdManager {
   void OnRewardHook(const std::string& context, const std::string& adUnitID);
   std::string InterstitialAdUnit() const;
 
-  engine::Multicast<> _initCompletedEvent;
   std::map<AdProviderEventType, AdProviderEvent> adProviderEventCache;
-  std::shared_ptr<IAdSettings> settings;
   std::shared_ptr<SDKInitializationStep> _initializationStep;
   std::shared_ptr<IAdProviderAdapter> adProvider;
   std::weak_ptr<IGameEventManager> _gameEvents;
@@ -230,8 +216,6 @@ class AdManager : public IAdManager {
   engine::Multicast<const std::string&, const std::string&> _bannerAdFailed;
   engine::Multicast<bool> _bannerVisibilityChanged;
 
-  bool initCompleted = false;
-  bool initRequested = false;
   std::map<InterstitialAdContext, std::vector<std::unique_ptr<InterstitialAdRule>>> _interstitialRules;
   std::shared_ptr<AdRuleConfiguration> _adConfiguration;
   int _gamesPlayedSinceLastInterstitial = 0;

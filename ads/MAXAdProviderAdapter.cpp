@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/AdClock.h"
 #include "ads/AdManagerInitializationStep.h"
 #include "ads/AdSettings.h"
 #include "ads/IAdManager.h"
@@ -117,7 +118,7 @@ std::string MAXAdProviderAdapter::LastInterstitialContextName() const {
 // --- Start-up ----------------------------------------------------------------------------------------
 
 void MAXAdProviderAdapter::Initialize(const std::shared_ptr<AdSettings>& settings) {
-  _lastInterstitialRequest = std::chrono::system_clock::now();
+  _lastInterstitialRequest = AdClock::Now();
   _lastRewardedRequest = _lastInterstitialRequest;
   _consentApplicability = ConsentApplicability::Unknown;
   if (!settings) return;
@@ -268,7 +269,7 @@ void MAXAdProviderAdapter::RequestInterstitialAd(int coolOff) {
       root->StartCoroutine(DelayedInterstitialRequest(weak_from_this(), coolOff));
     return;
   }
-  const auto now = std::chrono::system_clock::now();
+  const auto now = AdClock::Now();
   engine::Log::Info("[Max AD PROVIDER] Requesting Interstitial Ad after " +
                     Seconds(std::chrono::duration<double>(now - _lastInterstitialRequest).count()) +
                     " seconds delaying");
@@ -291,7 +292,7 @@ void MAXAdProviderAdapter::RequestRewardedAd(int coolOff) {
       root->StartCoroutine(DelayedRewardedRequest(weak_from_this(), coolOff));
     return;
   }
-  const auto now = std::chrono::system_clock::now();
+  const auto now = AdClock::Now();
   engine::Log::Info("[Max AD PROVIDER] RequestRewardedAd after " +
                     Seconds(std::chrono::duration<double>(now - _lastRewardedRequest).count()) + " seconds delaying");
   _lastRewardedRequest = now;

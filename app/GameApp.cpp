@@ -1,15 +1,21 @@
 #include "app/GameApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
-#include "app/Autoplayer.h"
-#include "app/RoadPrinter.h"
 #include "ads/AdsTypes.h"
+#include "app/Autoplayer.h"
+#include "app/PaintSnapshots.h"
+#include "app/RoadPrinter.h"
 #include "core/CoreTypes.h"
+#include "core/FrameworkBridge.h"
 #include "core/IKivoPlatform.h"
+#include "core/KivoGameManager.h"
+#include "core/TrackingData.h"
 #include "core/platform/CorePlatformTypes.h"
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
@@ -17,28 +23,37 @@
 #include "core/platform/KivoPlatformSettings.h"
 #include "flow/FlowTypes.h"
 #include "flow/RemoteConfigManager.h"
+#include "flow/StaticData.h"
 #include "kit/KitTypes.h"
 #include "levels/LevelTypes.h"
+#include "measurement/ConsentManagementUI.h"
 #include "measurement/MeasurementTypes.h"
-#include "platform/assets/Resources.h"
-#include "platform/services/MediationSdk.h"
-#include "tools/backend/BackendServer.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Road.h"
+#include "platform/engine/WallClock.h"
 #include "platform/nav/NavTypes.h"
+#include "platform/net/HttpClient.h"
 #include "platform/physics/ColliderPicker.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/MediationSdk.h"
+#include "platform/services/NativeBridge.h"
+#include "platform/services/AppAnalyticsService.h"
+#include "platform/services/AttributionSdk.h"
+#include "platform/services/GameAnalyticsService.h"
+#include "platform/services/SocialSdk.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
+#include "tools/backend/BackendServer.h"
 #include "ui/UiModuleTypes.h"
 
 #ifndef KIVO_ASSETS_DIR
@@ -68,27 +83,141 @@ void RegisterAllTypes() {
 
 namespace {
 
-// Where the backend client speaks: the embedded stand-in on loopback unless told otherwise.
+// Where the backend client speaks: the embedded stand-in on loopback unless told otherwise. It fails
+// closed: when the stand-in cannot start, or the given URL is refused, the run plays offline and the
+// client never falls back to the live endpoint.
 std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& options) {
   kivo::KivoPlatform::SetOffline(options.offline);
   if (options.offline) return nullptr;
+  auto offline = [](const std::string& why) {
+    engine::Road::Note("error", why + "; playing offline");
+    kivo::KivoPlatform::SetOffline(true);
+    return nullptr;
+  };
   if (!options.backendUrl.empty()) {
+    std::string why;
+    if (engine::HttpClient::CheckUrl(options.backendUrl, &why) != engine::HttpError::None)
+      return offline("the backend URL '" + options.backendUrl + "' is refused: " + why);
     kivo::KivoPlatformClient::SetEndpointOverride(options.backendUrl);
     return nullptr;
   }
   auto settings = engine::Resources::Load<kivo::KivoPlatformSettings>(kivo::KivoPlatformSettings::kResourceName);
   kivo::backend::BackendSettings backend;
   if (settings) backend.apiKeys = {settings->ApiKeyAndroid(), settings->ApiKeyIOS()};
-  auto server = std::make_unique<kivo::backend::BackendServer>(
-      backend, std::filesystem::path(options.dataDir) / "backend.db");
+  auto server =
+      std::make_unique<kivo::backend::BackendServer>(backend, std::filesystem::path(options.dataDir) / "backend.db");
   std::string error;
-  if (!server->Start(0, error)) {
-    engine::Log::Error("[APP] The local backend did not start: " + error);
-    return nullptr;
-  }
+  if (!server->Start(0, error)) return offline("the local backend stand-in did not start: " + error);
+  if (const auto& aside = server->Store().MovedAside(); !aside.empty())
+    engine::Road::Note("error",
+                       "the local backend's database was unreadable: moved to " + aside + ", started a fresh one");
   kivo::KivoPlatformClient::SetEndpointOverride(server->Url());
   engine::Road::Note("backend", "local stand-in at " + server->Url());
   return server;
+}
+
+// One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that starts
+// at the launch's wall time and moves on with the frames.
+class RunClock {
+ public:
+  RunClock(engine::Engine& engine, bool realtime) : _realtime(realtime) {
+    if (realtime) {
+      engine.SetClock(std::make_unique<engine::RealClock>());
+      engine::WallClock::UseSystemClock();
+    } else {
+      engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+      engine::WallClock::StartSimulated();
+    }
+  }
+  ~RunClock() { engine::WallClock::UseSystemClock(); }
+  RunClock(const RunClock&) = delete;
+  RunClock& operator=(const RunClock&) = delete;
+
+  // On the wall clock frames come at the app's target frame rate, as on a phone; simulated time runs
+  // as fast as the machine allows.
+  void AwaitNextFrame() {
+    if (!_realtime) return;
+    const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+    const auto now = std::chrono::steady_clock::now();
+    _next = std::max(_next + std::chrono::nanoseconds(1'000'000'000 / fps), now - std::chrono::milliseconds(100));
+    if (_next > now) std::this_thread::sleep_until(_next);
+  }
+
+ private:
+  bool _realtime;
+  std::chrono::steady_clock::time_point _next = std::chrono::steady_clock::now();
+};
+
+// Content that will not load ends the run at once: each error (naming file, object, component and
+// field) on the road, and the run's status 1. Nothing waits for a scene that will never come.
+class LoadFailureWatch {
+ public:
+  explicit LoadFailureWatch(engine::Engine& engine) : _engine(engine) {
+    _assetsKey = engine::AssetDatabase::Current().loadFailed().Add([this](const std::vector<std::string>& errors) {
+      for (const auto& e : errors) engine::Road::Note("error", e);
+      _failed = true;
+    });
+    _scenesKey = engine.sceneLoadFailed().Add([this](const std::string& name) {
+      engine::Road::Note("error", "the scene '" + name + "' did not load");
+      _failed = true;
+    });
+  }
+  ~LoadFailureWatch() {
+    engine::AssetDatabase::Current().loadFailed().Remove(_assetsKey);
+    _engine.sceneLoadFailed().Remove(_scenesKey);
+  }
+  LoadFailureWatch(const LoadFailureWatch&) = delete;
+  LoadFailureWatch& operator=(const LoadFailureWatch&) = delete;
+  bool failed() const { return _failed; }
+
+ private:
+  engine::Engine& _engine;
+  engine::ListenerKey _assetsKey;
+  engine::ListenerKey _scenesKey;
+  bool _failed = false;
+};
+
+// Undoes what a run leaves in process-wide state when it ends, before its engine goes, so that the next
+// run in the same process (the whole-run tests) starts as cold as a new process would.
+class ProcessStateScope {
+ public:
+  ProcessStateScope() = default;
+  ~ProcessStateScope() {
+    kivo::KivoPlatform::ResetForTests();
+    kivo::KivoGameManager::ResetStatics();
+    kivo::TrackingData::ResetProcessState();
+    kivo::StaticData::ResetRunTimeValues();
+    kivo::ConsentManagementUI::ResetStatics();
+  }
+  ProcessStateScope(const ProcessStateScope&) = delete;
+  ProcessStateScope& operator=(const ProcessStateScope&) = delete;
+};
+
+// Each launch starts the measurement SDKs afresh, so the counts at the end are this run's.
+void ResetMeasurementServices() {
+  services::AppAnalyticsService::Reset();
+  services::GameAnalyticsService::Reset();
+  services::SocialSdk::Reset();
+  services::AttributionSdk::Reset();
+}
+
+// The last lines of the road: how many events each measurement service received.
+void NoteServiceCounts() {
+  const auto counted = [](size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  const std::string run = " received this run";
+  engine::Road::Note(
+      "analytics",
+      "app analytics: " + counted(services::AppAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note(
+      "analytics",
+      "game analytics: " + counted(services::GameAnalyticsService::Current()->ReceivedEventCount(), "event") + run);
+  engine::Road::Note("analytics", "social app events: " +
+                                      counted(services::SocialSdk::Current()->ReceivedEventCount(), "event") + run);
+  auto attribution = services::AttributionSdk::Current();
+  engine::Road::Note("attribution", counted(attribution->TrackedEvents().size(), "event") + " and " +
+                                        counted(attribution->TrackedAdRevenue().size(), "ad revenue report") + run);
 }
 
 }  // namespace
@@ -97,7 +226,7 @@ int ListScenes(const PlayOptions& options, std::FILE* out) {
   engine::Engine engine;
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
-                                          : std::filesystem::path(options.assetsDir));
+                                           : std::filesystem::path(options.assetsDir));
   if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
@@ -114,11 +243,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   }
 
   engine::Engine engine;
-  if (options.realtime) {
-    engine.SetClock(std::make_unique<engine::RealClock>());
-  } else {
-    engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-  }
+  RunClock clock(engine, options.realtime);
+  ProcessStateScope processState;
   engine::Application::SetPersistentDataPath(options.dataDir);
   engine::Random::InitState(options.seed);
 
@@ -133,7 +259,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   engine::InstallMainCameraPicker();
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
-                                          : std::filesystem::path(options.assetsDir));
+                                           : std::filesystem::path(options.assetsDir));
+  LoadFailureWatch loads(engine);
   if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
@@ -147,17 +274,26 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   kivo::RemoteConfigManager::startScene = options.scene;
+  ResetMeasurementServices();
   // The ad SDK's clock follows the engine's, so a run on simulated time repeats exactly.
   if (auto sdk = services::MediationSdk::Current()) sdk->SetManualTime(true);
   engine.System<services::MediationSdkTicker>();
   kivo::KivoPlatformService::Install();
+  // The native side of the device: the publisher's advertising-id plugin answers the login's request.
+  services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
+                                                kivo::FrameworkBridge::advertisingIdPluginClass);
   auto backend = ConnectBackend(options);
   if (auto platform = kivo::IKivoPlatform::Current()) {
     platform->KivoPlatformInitialized().Add([] { engine::Road::Note("login", "logged in to the backend"); });
   }
 
   std::optional<nlohmann::ordered_json> watchers;
-  if (auto text = engine::FileStorage::Read(assets.root() / "autoplay.json")) {
+  const auto watchersFile = assets.root() / "autoplay.json";
+  if (std::string real; std::filesystem::exists(watchersFile) && !assets.StaysUnderRoot(watchersFile, real)) {
+    engine::Road::Note("error", "autoplay.json: leaves the assets folder (its real path is " + real + ")");
+    return 1;
+  }
+  if (auto text = engine::FileStorage::Read(watchersFile)) {
     watchers = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (watchers->is_discarded()) {
       std::fprintf(stderr, "kivo-game: autoplay.json is not valid JSON\n");
@@ -165,16 +301,20 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
+  if (!options.snapshots.empty()) engine.System<PaintSnapshots>().SetFolder(options.snapshots);
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;
   }
 
-  while (!engine.quit() && !engine::Application::quitRequested()) {
+  while (!loads.failed() && !autoplayer.failed() && !engine.quit() && !engine::Application::quitRequested()) {
     engine.Frame();
     if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
+    clock.AwaitNextFrame();
   }
+  // The scene playing when the run stops is left too.
+  if (auto* snapshots = engine.FindSystem<PaintSnapshots>()) snapshots->Save(engine.activeScene());
   engine.Quit();
   if (backend) {
     size_t events = 0;
@@ -182,8 +322,9 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     engine::Road::Note("backend", std::to_string(events) + " analytics events received this run");
     backend->Stop();
   }
+  NoteServiceCounts();
   engine::PlayerPrefs::SetStore(nullptr);
-  return 0;
+  return loads.failed() || autoplayer.failed() ? 1 : 0;
 }
 
 }  // namespace app

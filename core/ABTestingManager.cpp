@@ -124,11 +124,6 @@ ABTestingManager::~ABTestingManager() {
   if (_waitingOn) _waitingOn->Initialized().Remove({this, kStepHandler});
 }
 
-std::shared_ptr<SDKInitializationStep> ABTestingManager::GetInitializationStep() const {
-  auto record = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return record ? record->ModuleInitializationStep() : nullptr;
-}
-
 std::shared_ptr<ABTestingAdapter> ABTestingManager::Adapter() const {
   return settings ? settings->ABtestingAdapter() : nullptr;
 }
@@ -175,8 +170,7 @@ void ABTestingManager::OnStepCompleted() {
   // The map's nodes stay put; the active set pointer is still good.
   engine::Log::Info("Override sets are ready.");
   _remoteConfigsFetched.Raise();
-  initCompleted = true;
-  _initCompleted.Raise();
+  CompleteInit();
 }
 
 ABTestingManager::OverrideSet ABTestingManager::ParseOverrideSet(const std::string& text) const {

@@ -10,7 +10,7 @@
 #include "core/ABTestingAdapter.h"
 #include "core/IABTestingManager.h"
 #include "core/KivoConfigValue.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleBase.h"
 #include "core/SettingsInstaller.h"
 
 namespace kivo {
@@ -47,16 +47,9 @@ class ABTestingSettings : public ModuleSettings, public IABTestingSettings {
 
 // The A/B testing module. It answers at once from its Initialize on (declared defaults, or the adapter's
 // current values) and completes when its start-up step (the remote-configuration fetch) completes.
-class ABTestingManager : public IABTestingManager {
+class ABTestingManager : public ModuleBase<IABTestingManager, IABTestingSettings, ModuleKeys::ABTesting> {
  public:
-  static constexpr std::string_view ModuleKey = ModuleKeys::ABTesting;
   using MLConfigKeys = kivo::MLConfigKeys;
-  static bool IsValidContext(std::string_view contextKey) {
-    return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-  }
-  static bool IsCurrentContext(std::string_view contextKey) {
-    return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-  }
   static std::string_view MLConfigKeyName(MLConfigKeys key);
 
   ABTestingManager();
@@ -77,19 +70,9 @@ class ABTestingManager : public IABTestingManager {
   bool SetMLOverrides(MLConfigKeys key) override;
   std::string GetRemoteConfigJSON() override;
 
-  // IConfigurable
   void Initialize(std::shared_ptr<IABTestingSettings> settings) override;
-  std::shared_ptr<IABTestingSettings> GetSettings() const override { return settings; }
 
-  // IModule
-  engine::Multicast<>& InitCompleted() override { return _initCompleted; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
-  void Update(float) override {}
   void OnAppPause(bool pause) override;
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
 
   bool UseMLConfigs() const { return _useMLConfigs; }
 
@@ -100,10 +83,6 @@ class ABTestingManager : public IABTestingManager {
   const KivoConfigValue* Override(const std::string& key) const;
   std::shared_ptr<ABTestingAdapter> Adapter() const;
 
-  std::shared_ptr<IABTestingSettings> settings;
-  bool initRequested = false;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompleted;
   engine::Multicast<> _remoteConfigsFetched;
 
   std::unordered_map<std::string, ABVariantBool> boolCache;

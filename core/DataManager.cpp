@@ -87,11 +87,6 @@ DataManager::~DataManager() {
   }
 }
 
-std::shared_ptr<SDKInitializationStep> DataManager::GetInitializationStep() const {
-  auto record = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return record ? record->ModuleInitializationStep() : nullptr;
-}
-
 void DataManager::Initialize(std::shared_ptr<IDataSettings> s) {
   initRequested = true;
   settings = std::move(s);
@@ -202,8 +197,7 @@ void DataManager::OnModulesLoaded() {
   }
   SubscribeAdEvents();
   SubscribeGameEvents();
-  initCompleted = true;
-  _initCompleted.Raise();
+  CompleteInit();
 }
 
 void DataManager::SubscribeAdEvents() {

@@ -8,7 +8,7 @@
 
 #include "core/IDataManager.h"
 #include "core/IGameEventManager.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleBase.h"
 #include "core/SettingsInstaller.h"
 
 namespace kivo {
@@ -20,16 +20,9 @@ class DataSettings : public ModuleSettings, public IDataSettings {};
 // The data module: creates and loads the nine record stores at its Initialize (writing the defaults of
 // every missing record and loading once more), and when its start-up step completes routes the ad
 // module's interstitial and counting events and the level and session game events into the records.
-class DataManager : public IDataManager {
+class DataManager : public ModuleBase<IDataManager, IDataSettings, ModuleKeys::Data> {
  public:
-  static constexpr std::string_view ModuleKey = ModuleKeys::Data;
   enum class SupportedContextKeys { Base = 0 };
-  static bool IsValidContext(std::string_view contextKey) {
-    return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-  }
-  static bool IsCurrentContext(std::string_view contextKey) {
-    return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-  }
 
   ~DataManager() override;
 
@@ -48,19 +41,10 @@ class DataManager : public IDataManager {
   bool IsInventoryNeedsInitialization() const override { return inventoryNeedsInitialization; }
   void SetInventoryNeedsInitialization(bool value) override { inventoryNeedsInitialization = value; }
 
-  // IConfigurable
   void Initialize(std::shared_ptr<IDataSettings> settings) override;
-  std::shared_ptr<IDataSettings> GetSettings() const override { return settings; }
 
-  // IModule. Pause, resume and quit reach the tracking record through the analytics module.
-  engine::Multicast<>& InitCompleted() override { return _initCompleted; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
+  // Pause, resume and quit reach the tracking record through the analytics module.
   void Update(float deltaTime) override;
-  void OnAppPause(bool) override {}
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
 
   // Empties the whole preference store (the game's entries too) and sets up again.
   void HardReset();
@@ -102,10 +86,6 @@ class DataManager : public IDataManager {
   bool currencyNeedsInitialization = false;
   bool inventoryNeedsInitialization = false;
   int32_t loadAttemptCount = 0;
-  std::shared_ptr<IDataSettings> settings;
-  bool initRequested = false;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompleted;
   std::shared_ptr<SDKInitializationStep> _waitingOn;
   // What the handlers were added to, so a module that goes first takes them back.
   std::weak_ptr<IGameEventManager> _eventsSubscribed;

@@ -33,13 +33,7 @@ void GameEventManager::Initialize(std::shared_ptr<IGameEventSettings> s) {
   settings = std::move(s);
   gameEventCache = std::make_unique<std::array<GameEvent, kGameEventTypeCount>>();
   _integrationEvents.Init();
-  initCompleted = true;
-  _initCompleted.Raise();
-}
-
-std::shared_ptr<SDKInitializationStep> GameEventManager::GetInitializationStep() const {
-  auto record = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return record ? record->ModuleInitializationStep() : nullptr;
+  CompleteInit();
 }
 
 void GameEventSettingsInstaller::Bind(engine::Fields& f) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/IGameEventManager.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleBase.h"
 #include "core/SettingsInstaller.h"
 
 namespace kivo {
@@ -26,45 +26,21 @@ class GameEvent {
 
 class GameEventSettings : public ModuleSettings, public IGameEventSettings {};
 
-class GameEventManager : public IGameEventManager {
+class GameEventManager : public ModuleBase<IGameEventManager, IGameEventSettings, ModuleKeys::GameEvent> {
  public:
-  static constexpr std::string_view ModuleKey = ModuleKeys::GameEvent;
-  static bool IsValidContext(std::string_view contextKey) {
-    return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-  }
-  static bool IsCurrentContext(std::string_view contextKey) {
-    return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-  }
-
   // IGameEventManager
   void SubscribeGameEvent(GameEventType eventType, const OnGameEventSent& callback) override;
   void UnsubscribeGameEvent(GameEventType eventType, const OnGameEventSent& callback) override;
   void DispatchGameEvent(GameEventType eventType, const GameEventData& eventData) override;
   kivo::IntegrationEvents& IntegrationEvents() override { return _integrationEvents; }
 
-  // IConfigurable
   void Initialize(std::shared_ptr<IGameEventSettings> settings) override;
-  std::shared_ptr<IGameEventSettings> GetSettings() const override { return settings; }
-
-  // IModule
-  engine::Multicast<>& InitCompleted() override { return _initCompleted; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
-  void Update(float) override {}
-  void OnAppPause(bool) override {}
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
 
  private:
   GameEvent* Find(GameEventType eventType);
 
   // One list per type, made at Initialize; absent before.
   std::unique_ptr<std::array<GameEvent, kGameEventTypeCount>> gameEventCache;
-  std::shared_ptr<IGameEventSettings> settings;
-  bool initRequested = false;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompleted;
   kivo::IntegrationEvents _integrationEvents;
 };
 

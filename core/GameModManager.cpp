@@ -165,11 +165,6 @@ GameModManager::~GameModManager() {
   Dispose();
 }
 
-std::shared_ptr<SDKInitializationStep> GameModManager::GetInitializationStep() const {
-  auto record = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return record ? record->ModuleInitializationStep() : nullptr;
-}
-
 void GameModManager::Initialize(std::shared_ptr<IGameModSettings> s) {
   initRequested = true;
   settings = std::move(s);
@@ -178,8 +173,7 @@ void GameModManager::Initialize(std::shared_ptr<IGameModSettings> s) {
     settings->ContentItemAdded().Add({this, kAdded}, [this](const ContentItemPtr&) { RefreshContentItemCaches(); });
     settings->ContentItemsDeleted().Add({this, kDeleted}, [this](const ContentItems&) { RefreshContentItemCaches(); });
   }
-  initCompleted = true;
-  _initCompleted.Raise();
+  CompleteInit();
 }
 
 void GameModManager::Dispose() {
@@ -288,8 +282,7 @@ void GameModManager::OnModulesLoaded() {
     }
     data->SetInventoryNeedsInitialization(false);
   }
-  initCompleted = true;
-  _initCompleted.Raise();
+  CompleteInit();
 }
 
 }  // namespace kivo

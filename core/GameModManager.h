@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/IGameModManager.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleBase.h"
 #include "core/SettingsInstaller.h"
 
 namespace kivo {
@@ -71,16 +71,9 @@ class GameModSettings : public ModuleSettings, public IGameModSettings {
 };
 
 // The content catalog module; it completes inside its Initialize.
-class GameModManager : public IGameModManager {
+class GameModManager : public ModuleBase<IGameModManager, IGameModSettings, ModuleKeys::GameMod> {
  public:
-  static constexpr std::string_view ModuleKey = ModuleKeys::GameMod;
   enum class SupportedContextKeys { Base = 0 };
-  static bool IsValidContext(std::string_view contextKey) {
-    return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-  }
-  static bool IsCurrentContext(std::string_view contextKey) {
-    return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-  }
 
   ~GameModManager() override;
 
@@ -92,19 +85,9 @@ class GameModManager : public IGameModManager {
   std::vector<int32_t> GetExcludedLevels() const override;
   std::vector<int32_t> GetLevelSequence() const override;
 
-  // IConfigurable
   void Initialize(std::shared_ptr<IGameModSettings> settings) override;
-  std::shared_ptr<IGameModSettings> GetSettings() const override { return settings; }
 
-  // IModule
-  engine::Multicast<>& InitCompleted() override { return _initCompleted; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
   void Dispose() override;
-  void Update(float) override {}
-  void OnAppPause(bool) override {}
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
 
   // Seeds a fresh install: the catalog's currency defaults, and the default items gifted through the
   // economy module. Nothing calls it.
@@ -120,10 +103,6 @@ class GameModManager : public IGameModManager {
   std::unordered_map<int32_t, ContentItemPtr> contentItemCacheById;
   std::unordered_map<std::string, ContentItemPtr> contentItemCacheByName;
   std::unordered_map<int32_t, std::shared_ptr<RewardContentItem>> rewardsIDCache;
-  std::shared_ptr<IGameModSettings> settings;
-  bool initRequested = false;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompleted;
 };
 
 class GameModSettingsInstaller : public SettingsInstaller<GameModSettings, IGameModSettings> {

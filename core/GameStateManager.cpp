@@ -12,13 +12,7 @@ void GameStateManager::SetCurrentState(GameState state) {
 
 void GameStateManager::Initialize(std::shared_ptr<IGameStateSettings> s) {
   settings = std::move(s);
-  initCompleted = true;
-  _initCompleted.Raise();
-}
-
-std::shared_ptr<SDKInitializationStep> GameStateManager::GetInitializationStep() const {
-  auto record = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return record ? record->ModuleInitializationStep() : nullptr;
+  CompleteInit();
 }
 
 void GameStateSettingsInstaller::Bind(engine::Fields& f) {

@@ -4,23 +4,15 @@
 #include <string_view>
 
 #include "core/IGameStateManager.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleBase.h"
 #include "core/SettingsInstaller.h"
 
 namespace kivo {
 
 class GameStateSettings : public ModuleSettings, public IGameStateSettings {};
 
-class GameStateManager : public IGameStateManager {
+class GameStateManager : public ModuleBase<IGameStateManager, IGameStateSettings, ModuleKeys::GameState> {
  public:
-  static constexpr std::string_view ModuleKey = ModuleKeys::GameState;
-  static bool IsValidContext(std::string_view contextKey) {
-    return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-  }
-  static bool IsCurrentContext(std::string_view contextKey) {
-    return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-  }
-
   GameState GetCurrentState() const override { return currentState; }
   void SetCurrentState(GameState state) override;
   void SubscribeStateChange(const OnStateChanged& callback) override { callback.AddTo(gameStateChangeListeners); }
@@ -29,24 +21,12 @@ class GameStateManager : public IGameStateManager {
   }
 
   void Initialize(std::shared_ptr<IGameStateSettings> settings) override;
-  std::shared_ptr<IGameStateSettings> GetSettings() const override { return settings; }
-
-  engine::Multicast<>& InitCompleted() override { return _initCompleted; }
-  // Both answer the completed flag.
+  // Answers the completed flag: the module's set-up is complete as soon as it is requested.
   bool IsInitRequested() const override { return initCompleted; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
-  void Update(float) override {}
-  void OnAppPause(bool) override {}
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
 
  private:
   GameState currentState = GameState::Start;
   engine::Multicast<GameState> gameStateChangeListeners;
-  std::shared_ptr<IGameStateSettings> settings;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompleted;
 };
 
 class GameStateSettingsInstaller : public SettingsInstaller<GameStateSettings, IGameStateSettings> {

@@ -11,6 +11,7 @@ namespace kivo {
 
 // The contract of every framework module. The root hands a module its settings (IConfigurable),
 // and once the framework has started forwards frames, pauses and quits to it; it never disposes one.
+// Every module builds on ModuleBase (core/ModuleBase.h), which answers the shared part of it.
 class IModule {
  public:
   virtual ~IModule() = default;

@@ -1,8 +1,9 @@
 #include "core/IServerTime.h"
 
-#include <chrono>
 #include <mutex>
 #include <utility>
+
+#include "platform/engine/WallClock.h"
 
 namespace kivo {
 namespace {
@@ -28,8 +29,7 @@ int64_t ServerTime::Now() {
 }
 
 int64_t ServerTime::DeviceNow() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return engine::WallClock::NowUnixMilliseconds();
 }
 
 }  // namespace kivo

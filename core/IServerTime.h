@@ -7,8 +7,8 @@
 namespace kivo {
 
 // The backend-corrected clock every framework time comes from, in Unix milliseconds. The backend client
-// installs itself as the source once it runs; until then (and in tests without one) the device's UTC
-// clock answers.
+// installs itself as the source once it runs; until then (and in tests without one) the device's clock
+// answers: the system's one clock (engine::WallClock).
 class IServerTime {
  public:
   virtual ~IServerTime() = default;

@@ -56,11 +56,11 @@ void IntegrationEvents::Publish(GameEventType type, const GameEventData& payload
   events->DispatchGameEvent(type, payload);
 }
 
-void IntegrationEvents::DispatchLevelStateUpdate() {
+void IntegrationEvents::DispatchLevelStateUpdate(bool closedEntry) {
   auto* data = CurrentDataManager();
   auto store = data ? data->GetTracking() : nullptr;
   auto tracking = store ? store->Data() : nullptr;
-  if (tracking) tracking->DispatchLevelStateUpdate();
+  if (tracking) tracking->DispatchLevelStateUpdate(closedEntry);
 }
 
 void IntegrationEvents::StartLevel(int currentLevel, int playerCoins, const Parameters& parameters) {
@@ -102,7 +102,7 @@ void IntegrationEvents::FinishLevel(bool levelSuccess, int currentLevel, int pla
   } else {
     Publish(GameEventType::OnLevelFailed, With({std::to_string(currentLevel), Ratio(levelProgressRatio)}, parameters));
   }
-  DispatchLevelStateUpdate();
+  DispatchLevelStateUpdate(true);
 }
 
 void IntegrationEvents::NewTrackingEvent(const std::string& eventID, const Parameters& parameters) {

@@ -51,7 +51,8 @@ class IntegrationEvents {
  private:
   bool Refused(std::string_view text) const;
   static void Publish(GameEventType type, const GameEventData& payload);
-  static void DispatchLevelStateUpdate();
+  // After a finish the update describes the entry it closed; after any other step the current one.
+  static void DispatchLevelStateUpdate(bool closedEntry = false);
 
   bool _isInitialized = false;
 };

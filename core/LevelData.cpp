@@ -27,7 +27,6 @@ void LevelData::NewLevel() {
 }
 
 void LevelData::StartLevel(int32_t levelID) {
-  _closedEntry.reset();
   if (levelDetail.LevelState() == LevelState::Running) {
     // Started and never finished (the app was closed): it ended when the app last lost focus.
     auto session = CurrentSessionRecord();
@@ -92,13 +91,11 @@ void LevelData::FinishLevel(int32_t /*levelID*/, bool success) {
 }
 
 void LevelData::RetryAtLevel() {
-  _closedEntry.reset();
   levelDetail.SetRetried(true);
   Save();
 }
 
 void LevelData::SkippedLevel() {
-  _closedEntry.reset();
   levelDetail.SetSkipped(true);
   Save();
 }
@@ -124,8 +121,8 @@ void LevelData::UpdateOnlineStatus(float deltaTime) {
   Save();
 }
 
-LevelData::Entry LevelData::StateEntry() const {
-  if (_closedEntry) return *_closedEntry;
+LevelData::Entry LevelData::StateEntry(bool closed) const {
+  if (closed && _closedEntry) return *_closedEntry;
   return Entry{identifierDetail, timeDetail, levelDetail};
 }
 

@@ -24,8 +24,8 @@ class LevelData {
     void Bind(engine::Fields& f);
   };
 
-  // One entry's details; the record keeps the entry a finish closed until the next step, so the level
-  // state update that follows the finish can describe it.
+  // One entry's details; the record keeps the entry the last finish closed, so the level state update
+  // that follows the finish can describe it.
   struct Entry {
     IdentifierDetail identifierDetail;
     TimeDetail timeDetail;
@@ -54,8 +54,8 @@ class LevelData {
 
   // The attempts stored for a level number, 0 when there is none.
   int32_t AttemptsOf(int64_t levelID) const;
-  // The entry the last step worked on: the one a finish closed, right after the finish; else the current.
-  Entry StateEntry() const;
+  // The current entry, or the one the last finish closed when `closed` and there is one.
+  Entry StateEntry(bool closed) const;
 
   const IdentifierDetail& IdentifierDetailOf() const { return identifierDetail; }
   const kivo::TimeDetail& TimeDetailOf() const { return timeDetail; }

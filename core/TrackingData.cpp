@@ -207,10 +207,10 @@ void TrackingData::DispatchSessionStateUpdate(const std::string& sessionNo, bool
             Text(time.GetTotalDuration()), sessionNo});
 }
 
-void TrackingData::DispatchLevelStateUpdate() {
+void TrackingData::DispatchLevelStateUpdate(bool closedEntry) {
   auto level = CurrentLevelRecord();
   if (!level) return;
-  const LevelData::Entry entry = level->StateEntry();
+  const LevelData::Entry entry = level->StateEntry(closedEntry);
   const TimeDetail& time = entry.timeDetail;
   const int64_t id = entry.identifierDetail.EntryID();
   Dispatch(GameEventType::OnLevelStateUpdate,

@@ -31,7 +31,8 @@ class TrackingData {
   void ProcessAppContinue();
   void ProcessAppPause();
   void ProcessInterstitialShow();
-  void DispatchLevelStateUpdate();
+  // Describes the level record's current entry, or the one a finish just closed when `closedEntry`.
+  void DispatchLevelStateUpdate(bool closedEntry);
 
   static int64_t GetInstallationTime();
   static void StoreDefaultData();

@@ -17,18 +17,14 @@ void MaterialCloner::Update() {
   CopyMaterial();
 }
 
-// Every property of the source instance, under the target's own name and shader, so the target stays
-// the same material to everything that reads it by name.
+// Into the target's own first material instance, which painters and outline switches keep holding.
 void MaterialCloner::CopyMaterial() {
   if (!fromMesh || !toMesh) return;
   std::shared_ptr<engine::Material> from = fromMesh->material();
   std::shared_ptr<engine::Material> to = toMesh->material();
   if (!from || !to) return;
-  std::shared_ptr<engine::Material> copy = from->Copy();
-  copy->SetName(to->name());
-  copy->SetShader(to->shader());
-  copy->SetTexture(engine::Material::kMainTex, from->GetTexture(engine::Material::kMainTex));
-  toMesh->SetMaterial(std::move(copy));
+  to->CopyPropertiesFromMaterial(*from);
+  to->SetTexture(engine::Material::kMainTex, from->GetTexture(engine::Material::kMainTex));
 }
 
 }  // namespace kivo

@@ -5,7 +5,7 @@
 
 namespace kivo {
 
-// Copies the first material of one renderer onto another's, once per setting of `updateMat`.
+// Copies every property of one renderer's first material into another's, once per setting of `updateMat`.
 class MaterialCloner : public engine::Component {
  public:
   void Bind(engine::Fields& f) override;

@@ -19,9 +19,4 @@ void AnalyticsAdaptor::SetConsent(bool granted) {
   if (isAdaptorReady) ClearQueue();
 }
 
-AnalyticsAdaptor::Delivery AnalyticsAdaptor::CurrentDelivery() const {
-  if (consentApplied && !isConsentGranted) return Delivery::Drop;
-  return consentApplied && isAdaptorReady ? Delivery::Send : Delivery::Hold;
-}
-
 }  // namespace kivo

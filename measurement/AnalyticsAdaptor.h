@@ -7,6 +7,7 @@
 
 #include "ads/AdTypes.h"
 #include "core/SDKInitializationStep.h"
+#include "measurement/ConsentGate.h"
 #include "measurement/ConsentTypes.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Fields.h"
@@ -19,7 +20,7 @@ namespace kivo {
 //
 // Consent is honoured: an adaptor hands nothing to its service before consent has been applied in this
 // run (events wait in its queue, as they do while it is not ready), sends what waits once the player
-// allowed analytics, and drops it when the player did not. An adaptor asks Delivery() for every event
+// allowed analytics, and drops it when the player did not. An adaptor asks CurrentDelivery() for every event
 // and for its queue; SetConsent re-runs ClearQueue on a ready adaptor, so the queue follows the answer.
 class AnalyticsAdaptor : public engine::Asset {
  public:
@@ -129,13 +130,20 @@ class AnalyticsAdaptor : public engine::Asset {
   virtual void TrackExternalEvent(const EventData& /*eventData*/) {}
 
  protected:
+  using Delivery = kivo::Delivery;
   // What to do with an event, or with the queue, now.
-  enum class Delivery {
-    Send,  // ready, and the player allowed analytics in this run
-    Hold,  // keep it: not ready yet, or no answer yet
-    Drop,  // the player did not allow analytics
-  };
-  Delivery CurrentDelivery() const;
+  Delivery CurrentDelivery() const { return DeliveryFor(consentApplied, isConsentGranted, isAdaptorReady); }
+
+  // Hands the event to `send` now, keeps it in `queue` or drops it, as CurrentDelivery says.
+  template <typename T, typename SendFn>
+  void SendOrQueue(T evnt, std::vector<T>& queue, SendFn&& send) {
+    kivo::SendOrQueue(CurrentDelivery(), std::move(evnt), queue, std::forward<SendFn>(send));
+  }
+  // ClearQueue's body: sends, keeps or drops what waits in `queue`, as CurrentDelivery says.
+  template <typename T, typename SendFn>
+  void FlushQueue(std::vector<T>& queue, SendFn&& send) {
+    kivo::FlushQueue(CurrentDelivery(), queue, std::forward<SendFn>(send));
+  }
 
   std::shared_ptr<SDKInitializationStep> initStep;
   bool isConsentGranted = true;

@@ -10,7 +10,6 @@
 #include "core/IGameEventManager.h"
 #include "core/KivoExtensions.h"
 #include "core/KivoGameManager.h"
-#include "core/ModuleFactory.h"
 #include "core/platform/KivoPlatform.h"
 #include "measurement/EventText.h"
 #include "measurement/IConsentManager.h"
@@ -94,23 +93,10 @@ AnalyticsManager::~AnalyticsManager() {
   for (const auto& key : _platformKeys) KivoPlatform::KivoPlatformInitialized.Remove(key);
 }
 
-bool AnalyticsManager::IsValidContext(std::string_view contextKey) {
-  return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-}
-
-bool AnalyticsManager::IsCurrentContext(std::string_view contextKey) {
-  return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-}
-
 bool AnalyticsManager::AnalyticsEnabled() const {
   auto* root = Root();
   const auto& config = root ? root->KivoGlobalConfig() : nullptr;
   return config && config->analyticsEnabled;
-}
-
-std::shared_ptr<SDKInitializationStep> AnalyticsManager::GetInitializationStep() const {
-  auto module = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return module ? module->ModuleInitializationStep() : nullptr;
 }
 
 // --- Set-up ------------------------------------------------------------------------------------------
@@ -196,8 +182,7 @@ void AnalyticsManager::RegisterListeners() {
           TrackConsentStatusChange(reason, applicability, analytics, ad);
         }));
   }
-  initCompleted = true;
-  _initCompletedEvent.Raise();
+  CompleteInit();
 }
 
 void AnalyticsManager::RegisterGameEvents() {

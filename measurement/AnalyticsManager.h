@@ -8,6 +8,7 @@
 
 #include "ads/AdTypes.h"
 #include "core/GameEventType.h"
+#include "core/ModuleBase.h"
 #include "measurement/AnalyticsAdaptor.h"
 #include "measurement/AnalyticsSettings.h"
 #include "measurement/ConsentTypes.h"
@@ -23,29 +24,18 @@ namespace kivo {
 //
 // A payload that cannot be read as its event promises, and an adaptor that throws, are logged here; the
 // other adaptors, and the listeners after this module, still get the event.
-class AnalyticsManager : public IAnalyticsManager {
+class AnalyticsManager : public ModuleBase<IAnalyticsManager, IAnalyticsSettings, ModuleKeys::Analytics> {
  public:
-  static constexpr std::string_view ModuleKey = "analytics-module";
   enum class SupportedContextKeys { Base = 0 };
   using EventData = std::vector<std::string>;
 
   AnalyticsManager();
   ~AnalyticsManager() override;
 
-  static bool IsValidContext(std::string_view contextKey);
-  static bool IsCurrentContext(std::string_view contextKey);
-
   // --- IModule, IConfigurable, IAnalyticsManager ---
-  engine::Multicast<>& InitCompleted() override { return _initCompletedEvent; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
-  void Update(float) override {}
   void OnAppPause(bool pause) override;
   void OnAppQuit() override;
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
   void Initialize(std::shared_ptr<IAnalyticsSettings> settings) override;
-  std::shared_ptr<IAnalyticsSettings> GetSettings() const override { return settings; }
   bool IsReadyToTrack() const override { return initCompleted; }
   void SetConsent(bool isConsentGranted) override;
 
@@ -154,15 +144,11 @@ class AnalyticsManager : public IAnalyticsManager {
     };
   }
 
-  std::shared_ptr<IAnalyticsSettings> settings;
   std::shared_ptr<AnalyticsSettings> _analyticsSettings;  // the same asset, with its adaptor list
   std::shared_ptr<SDKInitializationStep> _initializationStep;
   std::vector<std::shared_ptr<AnalyticsAdaptor>> _adapters;
   std::vector<std::shared_ptr<SDKInitializationStep>> _adaptorSteps;  // one per ready handler
   std::vector<engine::ListenerKey> _platformKeys;                     // user-id handlers of the backend wrapper
-  bool initRequested = false;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompletedEvent;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

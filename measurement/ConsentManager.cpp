@@ -40,19 +40,6 @@ ConsentManager::~ConsentManager() {
   ConsentManagementUI::ConsentApplied().Remove({this, kPopupHandler});
 }
 
-bool ConsentManager::IsValidContext(std::string_view contextKey) {
-  return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-}
-
-bool ConsentManager::IsCurrentContext(std::string_view contextKey) {
-  return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-}
-
-std::shared_ptr<SDKInitializationStep> ConsentManager::GetInitializationStep() const {
-  auto module = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return module ? module->ModuleInitializationStep() : nullptr;
-}
-
 void ConsentManager::Initialize(std::shared_ptr<IConsentSettings> consentSettings) {
   Log::Info("[CONSENT] Consent Manager Initialize");
   settings = std::move(consentSettings);
@@ -70,8 +57,7 @@ void ConsentManager::Initialize(std::shared_ptr<IConsentSettings> consentSetting
 
 void ConsentManager::OnModulesLoaded() {
   if (_initializationStep) _initializationStep->Initialized().Remove({this, kStepHandler});
-  initCompleted = true;
-  _initCompletedEvent.Raise();
+  CompleteInit();
 }
 
 // --- Applying consent ----------------------------------------------------------------------------------

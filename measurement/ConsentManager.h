@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/IModule.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleBase.h"
 #include "core/SettingsInstaller.h"
 #include "measurement/IConsentManager.h"
 #include "platform/engine/Multicast.h"
@@ -32,28 +32,15 @@ class ConsentSettingsInstaller : public SettingsInstaller<ConsentSettings, ICons
 // publisher consent popup unless it was given before, and applies consent to the backend wrapper's
 // record (whose update starts the run's first login), to attribution and analytics, and to the ad side.
 // Every application ends in ConsentApplied. Main thread only.
-class ConsentManager : public IConsentManager {
+class ConsentManager : public ModuleBase<IConsentManager, IConsentSettings, ModuleKeys::Consent> {
  public:
-  static constexpr std::string_view ModuleKey = "consent-module";
   enum class SupportedContextKeys { Android = 0, IOS = 1 };
 
   ConsentManager();
   ~ConsentManager() override;
 
-  static bool IsValidContext(std::string_view contextKey);
-  static bool IsCurrentContext(std::string_view contextKey);
-
   // --- IModule, IConfigurable ---
-  engine::Multicast<>& InitCompleted() override { return _initCompletedEvent; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
-  void Update(float) override {}
-  void OnAppPause(bool) override {}
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
   void Initialize(std::shared_ptr<IConsentSettings> settings) override;
-  std::shared_ptr<IConsentSettings> GetSettings() const override { return settings; }
 
   // --- IConsentManager ---
   engine::Multicast<ConsentChangeReason, ConsentApplicability, bool, bool>& ConsentApplied() override {
@@ -69,11 +56,7 @@ class ConsentManager : public IConsentManager {
  private:
   void OnModulesLoaded();
 
-  std::shared_ptr<IConsentSettings> settings;
   std::shared_ptr<SDKInitializationStep> _initializationStep;
-  bool initRequested = false;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompletedEvent;
   engine::Multicast<ConsentChangeReason, ConsentApplicability, bool, bool> _consentApplied;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
 };

@@ -55,6 +55,20 @@ float ParseFloat(std::string_view text) {
   return ParseNumber<float>(text, "a number");
 }
 
+double ParseDouble(std::string_view text) {
+  return ParseNumber<double>(text, "a number");
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> Pairs(const std::vector<std::string>& eventData,
+                                                                      size_t first) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t i = first; i < eventData.size(); i += 2) {
+    if (i + 1 >= eventData.size()) return std::nullopt;
+    out.emplace_back(eventData[i], eventData[i + 1]);
+  }
+  return out;
+}
+
 std::string_view ReasonName(ConsentChangeReason reason) {
   auto i = static_cast<size_t>(reason);
   return i < kConsentChangeReasonNames.size() ? kConsentChangeReasonNames[i] : std::string_view{};

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "measurement/ConsentTypes.h"
@@ -20,6 +22,10 @@ bool ParseBool(std::string_view text);
 int ParseInt(std::string_view text);
 // An invariant decimal number ("." as the point).
 float ParseFloat(std::string_view text);
+double ParseDouble(std::string_view text);
+// The name/value pairs of `eventData` from `first` on, in order; absent when a name lacks its value.
+std::optional<std::vector<std::pair<std::string, std::string>>> Pairs(const std::vector<std::string>& eventData,
+                                                                      size_t first);
 
 inline const char* TrueFalse(bool b) {
   return b ? "True" : "False";

@@ -37,41 +37,15 @@ std::optional<Parameters> ReadStructured(const std::vector<std::string>& d, cons
 // --- Sending and the queue ---------------------------------------------------------------------------
 
 void KivoPlatformAnalyticsAdaptor::SendEvent(const std::string& eventId, std::optional<Parameters> parameters) {
-  switch (CurrentDelivery()) {
-    case Delivery::Send:
-      KivoPlatform::TrackAnalyticsEvent(eventId, parameters.value_or(Parameters{}));
-      return;
-    case Delivery::Hold:
-      _queuedEvents.push_back({eventId, std::move(parameters)});
-      return;
-    case Delivery::Drop:
-      return;
-  }
+  SendOrQueue(EventArgs{eventId, std::move(parameters)}, _queuedEvents, [](const EventArgs& e) { SendEvent(e); });
 }
 
 void KivoPlatformAnalyticsAdaptor::SendEvent(const EventArgs& evnt) {
-  KivoPlatform::TrackAnalyticsEvent(evnt.eventId, evnt.parameters.value_or(Parameters{}));
+  KivoPlatform::TrackAnalyticsEvent(evnt.eventId, evnt.parameters);
 }
 
 void KivoPlatformAnalyticsAdaptor::ClearQueue() {
-  switch (CurrentDelivery()) {
-    case Delivery::Hold:
-      return;
-    case Delivery::Drop:
-      _queuedEvents.clear();
-      return;
-    case Delivery::Send:
-      break;
-  }
-  // A failure stops the flush; what was already handed over leaves the queue, so nothing is sent twice.
-  size_t sent = 0;
-  try {
-    for (; sent < _queuedEvents.size(); ++sent) SendEvent(_queuedEvents[sent]);
-  } catch (...) {
-    _queuedEvents.erase(_queuedEvents.begin(), _queuedEvents.begin() + static_cast<std::ptrdiff_t>(sent));
-    throw;
-  }
-  _queuedEvents.clear();
+  FlushQueue(_queuedEvents, [](const EventArgs& e) { SendEvent(e); });
 }
 
 void KivoPlatformAnalyticsAdaptor::SendStructured(const std::string& eventId, const EventData& eventData,

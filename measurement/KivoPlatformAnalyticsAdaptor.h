@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/OrderedTextMap.h"
 #include "measurement/AnalyticsAdaptor.h"
 
 namespace kivo {
@@ -14,7 +15,7 @@ namespace kivo {
 // queue until it is ready and the player has answered the consent question (see AnalyticsAdaptor).
 class KivoPlatformAnalyticsAdaptor final : public AnalyticsAdaptor {
  public:
-  using Parameters = std::map<std::string, std::string>;
+  using Parameters = OrderedTextMap;  // in the order the keys were added
   struct EventArgs {
     std::string eventId;
     std::optional<Parameters> parameters;  // absent: the event has no parameter map
@@ -103,7 +104,7 @@ class KivoPlatformAnalyticsAdaptor final : public AnalyticsAdaptor {
 
  private:
   void SendEvent(const std::string& eventId, std::optional<Parameters> parameters);
-  void SendEvent(const EventArgs& evnt);
+  static void SendEvent(const EventArgs& evnt);
   // The level, custom and external events: fixed elements, then name/value pairs from `firstPair`.
   // Nothing is sent (an error is logged) when the array does not hold them.
   void SendStructured(const std::string& eventId, const EventData& eventData, const std::vector<std::string>& fixedKeys,

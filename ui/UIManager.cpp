@@ -3,7 +3,6 @@
 #include "core/IABTestingManager.h"
 #include "core/IGameEventManager.h"
 #include "core/KivoGameManager.h"
-#include "core/ModuleFactory.h"
 #include "measurement/ConsentManagementUI.h"
 #include "measurement/IAnalyticsManager.h"
 #include "measurement/NewConsentPopUp.h"
@@ -29,19 +28,6 @@ UIManager::UIManager() = default;
 
 UIManager::~UIManager() {
   if (_initializationStep) _initializationStep->Initialized().Remove({this, kStepHandler});
-}
-
-bool UIManager::IsValidContext(std::string_view contextKey) {
-  return ModuleFactory::IsValidContext(ModuleKey, contextKey);
-}
-
-bool UIManager::IsCurrentContext(std::string_view contextKey) {
-  return ModuleFactory::IsCurrentContext(ModuleKey, contextKey);
-}
-
-std::shared_ptr<SDKInitializationStep> UIManager::GetInitializationStep() const {
-  auto module = std::dynamic_pointer_cast<ModuleSettings>(settings);
-  return module ? module->ModuleInitializationStep() : nullptr;
 }
 
 // --- Life cycle --------------------------------------------------------------------------------------------
@@ -77,8 +63,7 @@ void UIManager::OnModulesLoaded() {
       if (!life.expired()) SwitchToState(state);
     }));
   }
-  initCompleted = true;
-  _initCompletedEvent.Raise();
+  CompleteInit();
 }
 
 // --- Event bus ---------------------------------------------------------------------------------------------

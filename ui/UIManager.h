@@ -9,6 +9,7 @@
 
 #include "core/IGameStateManager.h"
 #include "core/KivoContentItem.h"
+#include "core/ModuleBase.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Multicast.h"
 #include "platform/engine/Object.h"
@@ -26,9 +27,8 @@ namespace kivo {
 //
 // In this game no scene supplies navigation targets or screens, so the state switch moves nothing and
 // the screen entries return at once; the event bus, the consent popups and the life cycle run.
-class UIManager : public IUIManager {
+class UIManager : public ModuleBase<IUIManager, IUISettings, ModuleKeys::UI> {
  public:
-  static constexpr std::string_view ModuleKey = "ui-module";
   enum class SupportedContextKeys { AndroidDefault = 0, Galaxy_S10 = 1, IOSDefault = 2, IOS_X = 3 };
   static constexpr std::string_view kPopUpOpenCountKey = "_kivo_att_popup_open_count";
   static constexpr std::string_view kConsentManagementPopup = "ConsentManagementPopup";
@@ -41,20 +41,9 @@ class UIManager : public IUIManager {
   static bool IsGalaxyS10() { return false; }
   static bool IsIOS() { return false; }
   static bool HasIOSLetterbox() { return false; }
-  static bool IsValidContext(std::string_view contextKey);
-  static bool IsCurrentContext(std::string_view contextKey);
 
   // --- IModule, IConfigurable ---
-  engine::Multicast<>& InitCompleted() override { return _initCompletedEvent; }
-  bool IsInitRequested() const override { return initRequested; }
-  bool IsInitCompleted() const override { return initCompleted; }
-  void Dispose() override {}
-  void Update(float) override {}
-  void OnAppPause(bool) override {}
-  void OnAppQuit() override {}
-  std::shared_ptr<SDKInitializationStep> GetInitializationStep() const override;
   void Initialize(std::shared_ptr<IUISettings> settings) override;
-  std::shared_ptr<IUISettings> GetSettings() const override { return settings; }
 
   // --- IUIManager ---
   void SubscribeUIEvent(UIEventType eventType, const OnEventSent& callback) override;
@@ -93,7 +82,6 @@ class UIManager : public IUIManager {
   static engine::Canvas& MakeOverlayCanvas(std::string_view name);
   UIEvent* Event(UIEventType eventType);
 
-  std::shared_ptr<IUISettings> settings;
   std::shared_ptr<SDKInitializationStep> _initializationStep;
   std::map<UIEventType, UIEvent> uiEventCache;
   bool _eventsReady = false;
@@ -104,9 +92,6 @@ class UIManager : public IUIManager {
   engine::Ref<engine::Canvas> consentCanvas;
   engine::Ref<engine::Canvas> newConsentCanvas;
   engine::Ref<engine::Canvas> bannerCanvas;
-  bool initRequested = false;
-  bool initCompleted = false;
-  engine::Multicast<> _initCompletedEvent;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
 };
 

@@ -6,7 +6,8 @@
 namespace kivo {
 namespace {
 
-using Json = nlohmann::json;
+// Ordered: the stored parameters keep the order they were added in.
+using Json = nlohmann::ordered_json;
 
 void Mix(size_t& seed, size_t value) {
   seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);

@@ -522,7 +522,8 @@ std::vector<std::shared_ptr<RequestHandler>> KivoPlatform::DeserializeQueue(cons
   auto list = nlohmann::json::parse(text, nullptr, false);
   if (!list.is_array()) return out;
   for (const auto& element : list) {
-    auto j = element.is_string() ? nlohmann::json::parse(element.get<std::string>(), nullptr, false) : element;
+    auto j = element.is_string() ? nlohmann::ordered_json::parse(element.get<std::string>(), nullptr, false)
+                                 : nlohmann::ordered_json::parse(element.dump(), nullptr, false);
     if (!j.is_object() || !j.contains("RequestId")) continue;
     std::optional<std::string> type;
     if (auto it = j.find("RequestType"); it != j.end() && it->is_string()) type = it->get<std::string>();

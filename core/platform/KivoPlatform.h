@@ -9,6 +9,7 @@
 
 #include "core/KivoMainThreadHost.h"
 #include "core/platform/KivoPlatformSettings.h"
+#include "core/platform/OrderedTextMap.h"
 #include "core/platform/PlatformModels.h"
 #include "core/platform/RequestHandler.h"
 #include "core/platform/orvel/Orvel_types.h"
@@ -28,10 +29,13 @@ class KivoPlatform {
   // A second call does nothing. Without `settingsOverride` the settings resource "KivoPlatformSettings" is used.
   static void Initialize(AppProperties appProperties, SessionPropertyDelegate sessionPropertyFetcher,
                          std::shared_ptr<KivoPlatformSettings> settingsOverride = nullptr);
-  static void TrackAnalyticsEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters);
+  // `parameters` in the order they were added; absent: the event goes without a parameter map.
+  static void TrackAnalyticsEvent(const std::string& eventName, const std::optional<OrderedTextMap>& parameters);
   static void UpdateUserConsent(bool adConsent, bool analyticsConsent);
   // Any thread: runs `callback` in a later frame on the main thread.
   static void RunFromMainThread(std::function<void()> callback);
+  // The same, `seconds` of game time later.
+  static void PostDelayed(float seconds, std::function<void()> action);
 
   // --- Records ---
   // Copies of the login record (its fields are written by the client's threads).
@@ -97,7 +101,6 @@ class KivoPlatform {
                                               const std::string& errorMsg);
   static void OnAppQuitting();
   static void EndLoginAttempt();
-  static void PostDelayed(float seconds, std::function<void()> action);
 };
 
 }  // namespace kivo

@@ -9,6 +9,7 @@
 
 #include "core/platform/KivoConsole.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/WallClock.h"
 
 namespace kivo {
 namespace {
@@ -291,6 +292,9 @@ void RequestQueue::Clear() {
 void KivoPlatformClient::Initialize(EnvironmentMode env, bool debugMode) {
   auto& s = S();
   if (s.initialized) return;
+  // The service client exists before the loop starts: a request queued earlier would otherwise be sent
+  // without one.
+  if (!OrvelClient()) SetOrvelClient(std::make_shared<OrvelConnection>(Endpoint(env), debugMode));
   {
     std::lock_guard lock(s.lifeMutex);
     if (!s.mainRunning && !s.closing) {
@@ -300,7 +304,6 @@ void KivoPlatformClient::Initialize(EnvironmentMode env, bool debugMode) {
       s.mainThread = std::thread(MainLoop);
     }
   }
-  if (!OrvelClient()) SetOrvelClient(std::make_shared<OrvelConnection>(Endpoint(env), debugMode));
   s.debugMode = debugMode;
 }
 
@@ -399,7 +402,13 @@ void KivoPlatformClient::Close() {
   }
   s.queueWake.Notify();
   s.mainWake.Notify();
-  if (auto client = OrvelClient()) client->Dispose();  // ends a call in flight
+  if (auto client = OrvelClient()) {
+    try {
+      client->Dispose();  // ends a call in flight
+    } catch (const std::exception&) {
+      KivoConsole::WriteLine("[KivoPlatformClient] OrvelClient couldn't be disposed.");
+    }
+  }
   JoinUnlessSelf(queue);
   JoinUnlessSelf(main);
   SetOrvelClient(nullptr);
@@ -409,7 +418,7 @@ void KivoPlatformClient::Close() {
 }
 
 ServerClock::time_point KivoPlatformClient::ServerTime() {
-  return ServerClock::now() - std::chrono::milliseconds(S().deltaTimeWithServerMs.load());
+  return engine::WallClock::Now() - std::chrono::milliseconds(S().deltaTimeWithServerMs.load());
 }
 
 bool KivoPlatformClient::LoggedIn() {
@@ -450,7 +459,12 @@ std::string KivoPlatformClient::Endpoint(EnvironmentMode env) {
   std::lock_guard lock(S().valueMutex);
   auto& s = S();
   if (!s.endpointOverride.empty()) return s.endpointOverride;
-  return env == EnvironmentMode::Live ? "https://" + s.domain + "/rpc" : s.sandboxEndpoint;
+  if (env == EnvironmentMode::Live) return "https://" + s.domain + "/rpc";
+  // The test environment's own URL, also on the "/rpc" path.
+  const std::string_view path = "/rpc";
+  const std::string& url = s.sandboxEndpoint;
+  const bool onPath = url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0;
+  return url.empty() || onPath ? url : url + std::string(path);
 }
 
 bool KivoPlatformClient::IsInitialized() {
@@ -539,7 +553,7 @@ void KivoPlatformClient::OnLoginRequestCompleted(RequestStatus status) {
   // An answer without a server time leaves the clock offset as it was (it would put the clock at 1970).
   if (response && response->__isset.serverTime) {
     auto server = KivoPlatformUtils::FromMilliseconds(response->serverTime);
-    int64_t delta = KivoPlatformUtils::ToUnixTimeMilliseconds(ServerClock::now()) - response->serverTime;
+    int64_t delta = KivoPlatformUtils::ToUnixTimeMilliseconds(engine::WallClock::Now()) - response->serverTime;
     s.deltaTimeWithServerMs = delta;
     KivoConsole::WriteLine("Server Time: " + LongDateTime(server));
     KivoConsole::WriteLine("Delta Time: " + Span(delta));

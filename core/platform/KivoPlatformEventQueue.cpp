@@ -40,12 +40,11 @@ void ReleaseEvent(const orvel::AnalyticsEvent& event) {
 
 }  // namespace
 
-void KivoPlatform::TrackAnalyticsEvent(const std::string& eventName,
-                                       const std::map<std::string, std::string>& parameters) {
+void KivoPlatform::TrackAnalyticsEvent(const std::string& eventName, const std::optional<OrderedTextMap>& parameters) {
   auto& p = P();
   orvel::AnalyticsEvent event;
   event.__set_name(eventName);
-  event.__set_data(parameters);
+  if (parameters) event.__set_data(*parameters);
   event.__set_timestamp(KivoPlatformUtils::ToUnixTimeMilliseconds(KivoPlatformClient::ServerTime()));
   event.__set_replay_id(engine::SecureRandom::NewUuid());
   if (p.sessionPropertyFetcher) {

@@ -2,17 +2,20 @@
 
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
+#include "core/platform/NativeAdvertisingId.h"
 
 namespace kivo {
 
 void KivoPlatformService::Install() {
   IKivoPlatform::SetCurrent(std::make_shared<KivoPlatformService>());
   ServerTime::SetSource(std::make_shared<KivoPlatformServerTime>());
+  KivoPlatform::SetAdvertisingIdSource(&NativeAdvertisingId::Request);
 }
 
 void KivoPlatformService::Uninstall() {
   IKivoPlatform::SetCurrent(nullptr);
   ServerTime::SetSource(nullptr);
+  KivoPlatform::SetAdvertisingIdSource(nullptr);
 }
 
 void KivoPlatformService::Initialize(const AppProperties& appProperties,

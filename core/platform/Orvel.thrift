@@ -3,6 +3,9 @@
 
 namespace cpp kivo.orvel
 
+// An event's parameters keep the order in which they were added.
+cpp_include "core/platform/OrderedTextMap.h"
+
 enum OS {
   Android = 1,
   iOS = 2
@@ -124,7 +127,7 @@ struct LoginResponse {
 struct AnalyticsEvent {
   1: optional string name
   2: optional i64 timestamp
-  3: optional map<string, string> data
+  3: optional map cpp_type "kivo::OrderedTextMap" <string, string> data
   4: optional string replay_id
   5: optional i64 gameSessionID
   6: optional bool isOffline

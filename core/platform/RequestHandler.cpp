@@ -192,9 +192,9 @@ void RequestHandler::CancelRequest() {
   if (auto token = Token()) *token = true;
 }
 
-nlohmann::json RequestHandler::ToJson() const {
-  nlohmann::json j = {{"RequestId", _requestId}, {"Status", static_cast<int>(Status())}};
-  j["RequestType"] = _requestType ? nlohmann::json(*_requestType) : nlohmann::json(nullptr);
+nlohmann::ordered_json RequestHandler::ToJson() const {
+  nlohmann::ordered_json j = {{"RequestId", _requestId}, {"Status", static_cast<int>(Status())}};
+  j["RequestType"] = _requestType ? nlohmann::ordered_json(*_requestType) : nlohmann::ordered_json(nullptr);
   return j;
 }
 
@@ -329,10 +329,10 @@ void TrackAnalyticsEventsRequestHandler::OnRequestCompletedCallback(RequestStatu
   KivoConsole::WriteLine(text);
 }
 
-nlohmann::json TrackAnalyticsEventsRequestHandler::ToJson() const {
+nlohmann::ordered_json TrackAnalyticsEventsRequestHandler::ToJson() const {
   auto j = RequestHandler::ToJson();
-  auto& list = j["AnalyticsEvents"] = nlohmann::json::array();
-  for (const auto& e : AnalyticsEvents) list.push_back(nlohmann::json::parse(AnalyticsEventJson::ToJson(e)));
+  auto& list = j["AnalyticsEvents"] = nlohmann::ordered_json::array();
+  for (const auto& e : AnalyticsEvents) list.push_back(nlohmann::ordered_json::parse(AnalyticsEventJson::ToJson(e)));
   return j;
 }
 

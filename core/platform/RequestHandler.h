@@ -62,7 +62,8 @@ class RequestHandler {
   // Writes the "ready to be sent" line of a new handler without touching its status.
   void AnnounceReady() const { WriteStatusLine(RequestStatus::ReadyToSend); }
 
-  virtual nlohmann::json ToJson() const;
+  // Ordered, so the events of a batch keep the order of their parameters when stored.
+  virtual nlohmann::ordered_json ToJson() const;
 
   // The client's queues: a batch being sent is never topped up (guarded by the queue's lock).
   bool sending = false;
@@ -156,7 +157,7 @@ class TrackAnalyticsEventsRequestHandler final : public RequestHandler {
   const char* ClassName() const override { return "TrackAnalyticsEventsRequestHandler"; }
   void SendRequest(OrvelConnection* client) override;
   void OnRequestCompletedCallback(RequestStatus status) override;
-  nlohmann::json ToJson() const override;
+  nlohmann::ordered_json ToJson() const override;
 
   std::vector<orvel::AnalyticsEvent> AnalyticsEvents;
 };

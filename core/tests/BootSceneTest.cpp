@@ -94,10 +94,12 @@ TEST_F(BootScene, RootBootsRaisesTheStartOnThePredictedFrameAndFansOutInOrder) {
 }
 
 TEST_F(BootScene, FrameworkObjectsAndSettingsLoadFromTheirFiles) {
-  // The root step's file also names the ad and consent modules' steps; plain steps stand in for them here.
-  engine::TypeRegistry::RegisterAsset<kivo::SDKInitializationStep>("AdManagerInitializationStep");
-  engine::TypeRegistry::RegisterAsset<kivo::SDKInitializationStep>("MAXSDKInitializationStep");
-  engine::TypeRegistry::RegisterAsset<kivo::SDKInitializationStep>("ConsentInitializationStep");
+  // The root step's file also names the steps of the ad, consent and measurement modules and services;
+  // plain steps stand in for them here.
+  for (const char* kind : {"AdManagerInitializationStep", "MAXSDKInitializationStep", "ConsentInitializationStep",
+                           "FirebaseAnalyticsInitializationStep", "GameAnalyticsSDKInitializationStep",
+                           "FacebookSDKInitializationStep", "AdjustSDKInitializationStep"})
+    engine::TypeRegistry::RegisterAsset<kivo::SDKInitializationStep>(kind);
   auto platform = std::make_shared<FakeKivoPlatform>();
   kivo::IKivoPlatform::SetCurrent(platform);
   auto& db = engine::AssetDatabase::Current();

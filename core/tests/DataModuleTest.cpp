@@ -323,14 +323,22 @@ TEST_F(DataModuleTest, LevelStateUpdatesFollowEachLevelCallAndDescribeAFinishedE
   EXPECT_EQ(stored["identifierDetail"]["_entryID"], -1);
   EXPECT_EQ(stored["attemptCounts"].dump(), R"([{"levelId":3,"attemptCount":1}])");
 
-  // A rewarded resume marks the current entry retried; other sources change nothing.
+  // A rewarded resume marks the current entry retried; other sources change nothing. Every update
+  // after the finish describes the current, fresh entry, not the closed one again.
   Integration().ResumeLevel(3, 0.5f, kivo::IntegrationEvents::ResumeLevelSource::GameCoin);
   EXPECT_FALSE(Level()->LevelDetailOf().Retried());
+  Integration().TrackLevelProgress(3, 0.5f);
+  updates = journal.Of(GameEventType::OnLevelStateUpdate);
+  ASSERT_EQ(updates.size(), 4u);
+  for (size_t i : {2u, 3u}) {
+    EXPECT_EQ(updates[i][0], "-1") << i;
+    EXPECT_EQ(updates[i][4], "NotStarted") << i;
+  }
   Integration().ResumeLevel(3, 0.5f, kivo::IntegrationEvents::ResumeLevelSource::RewardedVideo);
   EXPECT_TRUE(Level()->LevelDetailOf().Retried());
   Integration().SkipLevelRewardApplied();
   EXPECT_TRUE(Level()->LevelDetailOf().Skipped());
-  EXPECT_EQ(journal.Of(GameEventType::OnLevelStateUpdate).size(), 4u);  // none after the skip
+  EXPECT_EQ(journal.Of(GameEventType::OnLevelStateUpdate).size(), 5u);  // none after the skip
 }
 
 TEST_F(DataModuleTest, SessionPausesReachTheRunningLevel) {

@@ -89,22 +89,23 @@ TEST_F(MainThreadHost, PostsFromSeveralThreadsAllRunOnceInEachThreadsOrder) {
   constexpr int kPerThread = 5000;
   std::vector<std::vector<int>> seen(kThreads);
   std::atomic<bool> go{false};
+  std::atomic<int> finished{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       while (!go) std::this_thread::yield();
       for (int i = 0; i < kPerThread; ++i)
         queue->AddMainThreadCallback([&seen, t, i] { seen[t].push_back(i); }, 0, false);
+      ++finished;
     });
   }
   go = true;
-  // Frames run while the workers post.
-  while (true) {
+  // Frames run while the workers post; once every post is in, a few frames drain what is left.
+  int framesAfterLastPost = 0;
+  while (framesAfterLastPost < 3) {
+    const bool allPosted = finished == kThreads;
     engine.Frame();
-    size_t total = 0;
-    for (auto& s : seen) total += s.size();
-    if (total == kThreads * kPerThread) break;
-    if (engine.time().frameCount > 100000) break;
+    if (allPosted) ++framesAfterLastPost;
   }
   for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t) {

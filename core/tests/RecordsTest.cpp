@@ -235,11 +235,10 @@ TEST_F(RecordsTest, FinishedLevelLeavesAFreshEntryAndItsAttempts) {
   level.StartLevel(5);
   clock->Set(4000);
   level.FinishLevel(5, true);
-  auto closed = level.StateEntry();
+  auto closed = level.StateEntry(true);
   EXPECT_EQ(closed.levelDetail.LevelState(), kivo::LevelState::Success);
   EXPECT_EQ(closed.timeDetail.FinishedAt(), 4000);
-  level.RetryAtLevel();  // the next step describes the current entry again
-  EXPECT_EQ(level.StateEntry().identifierDetail.EntryID(), -1);
+  EXPECT_EQ(level.StateEntry(false).identifierDetail.EntryID(), -1);
 
   auto stored = Json::parse(engine::PlayerPrefs::GetString("level_data"));
   EXPECT_EQ(stored["identifierDetail"]["_entryID"], -1);
@@ -250,7 +249,7 @@ TEST_F(RecordsTest, FinishedLevelLeavesAFreshEntryAndItsAttempts) {
 TEST_F(RecordsTest, FinishWithoutAStartClosesAnEmptyEntry) {
   kivo::LevelData level;
   level.FinishLevel(2, false);
-  auto closed = level.StateEntry();
+  auto closed = level.StateEntry(true);
   EXPECT_EQ(closed.levelDetail.LevelState(), kivo::LevelState::Failed);
   EXPECT_EQ(closed.timeDetail.StartedAt(), 1000);
   EXPECT_EQ(closed.timeDetail.FinishedAt(), 1000);

@@ -8,6 +8,7 @@
 #include "measurement/MeasurementTypes.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/tests/PumpUntil.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -50,8 +51,9 @@ TEST_F(Boot, FromTheLogoSceneThroughTheSplashSceneToLevelOne) {
   EXPECT_EQ(Loaded(), "PelkoLogoScene");
   ASSERT_TRUE(engine.RunUntil([&] { return Loaded() == "SplashScreen"; }, 30));
   ASSERT_NE(kivo::RemoteConfigManager::instance.get(), nullptr);
-  // A fresh install resumes its default saved scene, the first of the order.
-  ASSERT_TRUE(engine.RunUntil([&] { return Loaded() == "MirrorScene"; }, 600)) << log.Joined();
+  // A fresh install resumes its default saved scene, the first of the order, once the start-up steps
+  // (answered on the SDK stand-ins' threads) let the router go on.
+  ASSERT_TRUE(engine::PumpUntil(engine, [&] { return Loaded() == "MirrorScene"; })) << log.Joined();
   EXPECT_FALSE(log.Contains("Scene Not Available to load"));
   EXPECT_EQ(kivo::StaticData::GetLevel(), 1);
   EXPECT_EQ(kivo::StaticData::GetLastScene(), "MirrorScene");

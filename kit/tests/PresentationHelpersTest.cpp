@@ -15,6 +15,7 @@
 #include "kit/PointerStay.h"
 #include "kit/TalkingBubble.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -170,6 +171,14 @@ TEST_F(KitTest, ForcedExpressionHoldsTheWeightsAndLettingGoShowsTheUnalteredFace
   engine.Frame();
   EXPECT_TRUE(plain.gameObject().activeSelf());
   EXPECT_FALSE(face.gameObject().activeSelf());
+
+  // A weight past the face's blend shapes is skipped and reported once, not every frame.
+  LogCapture log;
+  force.val = {10, 20, 30};
+  force.forceIt = true;
+  engine.RunFrames(5);
+  EXPECT_FLOAT_EQ(face.GetBlendShapeWeight(1), 20.0f);
+  EXPECT_EQ(log.Count("blend shape"), 1u) << log.Joined();
 }
 
 TEST_F(KitTest, OutlineEntriesPastTheMaterialsAreSkippedAndTheOthersChange) {
@@ -210,13 +219,16 @@ TEST_F(KitTest, MaterialClonerCopiesOncePerSetting) {
   auto& cloner = o.AddComponent<kivo::MaterialCloner>();
   cloner.fromMesh = &from;
   cloner.toMesh = &to;
+  // What a painter or an outline switch holds: the target's own instance.
+  std::shared_ptr<Material> held = to.material();
   engine.Frame();
-  EXPECT_EQ(to.sharedMaterial(), blank) << "nothing before updateMat is set";
+  EXPECT_NE(held->color(), (Color{1, 0, 0, 1})) << "nothing before updateMat is set";
 
   cloner.updateMat = true;
   engine.Frame();
   EXPECT_FALSE(cloner.updateMat);
   auto copied = to.sharedMaterial();
+  EXPECT_EQ(copied, held) << "the properties go into the instance the target already had";
   EXPECT_EQ(copied->color(), (Color{1, 0, 0, 1}));
   EXPECT_EQ(copied->mainTexture(), from.material()->mainTexture());
   EXPECT_EQ(copied->name(), "Blank");

@@ -12,6 +12,7 @@
 #include "flow/FlowTypes.h"
 #include "flow/GameSettings.h"
 #include "flow/LevelsOrder.h"
+#include "flow/SoundManager.h"
 #include "flow/StaticData.h"
 #include "kit/KitTypes.h"
 #include "levels/LevelTypes.h"
@@ -42,7 +43,7 @@ inline std::shared_ptr<kivo::LevelsOrderScriptable> MakeOrder(const std::vector<
 }
 
 // A fresh engine on a 1/60 s clock with the game's assets, an empty in-memory preference store, a fresh
-// process state, and scripted input.
+// process state, scripted input, and the game's sound player (kept across loads, as the splash scene's).
 class StoryTest : public ::testing::Test {
  protected:
   StoryTest() {
@@ -62,6 +63,7 @@ class StoryTest : public ::testing::Test {
     engine::InputSystem::Current().SetSource(script);
     engine::AssetDatabase::Current().SetRoot(KIVO_ASSETS_DIR);
     settings = engine::Resources::Load<kivo::GameSettings>("settings/GameSettings");
+    MakeSoundPlayer();
   }
   ~StoryTest() override {
     PlayerPrefs::SetStore(nullptr);
@@ -140,10 +142,41 @@ class StoryTest : public ::testing::Test {
     return a ? a->GetCurrentStateName() : "(no animator)";
   }
 
+  // A sound player that lives across loads, whose clips play long enough to be counted afterwards.
+  void MakeSoundPlayer() {
+    auto& o = engine.CreateObject("SoundManager");
+    o.SetActive(false);
+    auto& sound = o.AddComponent<kivo::SoundManager>();
+    sound.gameSettigns = settings;
+    for (int i = 0; i < 16; ++i) {
+      auto& source = engine.CreateObject("SFX", &o).AddComponent<engine::AudioSource>();
+      source.SetPlayOnAwake(false);
+      sound.audioSFX.emplace_back(&source);
+    }
+    for (size_t id = 1; id < kivo::kClipNames.size(); ++id) {
+      auto clip = std::make_shared<engine::AudioClip>(kivo::kClipNames[id], 10000.0f);
+      sound.clipDetail.push_back({static_cast<kivo::eClipName>(id), clip, 1.0f});
+    }
+    o.SetActive(true);
+  }
+  // How often the sound player has played `clip`.
+  static int Played(kivo::eClipName clip) {
+    kivo::SoundManager* sound = kivo::SoundManager::instance.get();
+    if (!sound) return 0;
+    int n = 0;
+    for (const auto& source : sound->audioSFX)
+      if (source && source->isPlaying() && source->clip() &&
+          source->clip()->name() == kivo::kClipNames[static_cast<size_t>(clip)])
+        ++n;
+    return n;
+  }
+
   engine::Engine engine;
   engine::LogCapture log;
   std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
   std::shared_ptr<kivo::GameSettings> settings;
+
+ private:
 };
 
 }  // namespace storytest

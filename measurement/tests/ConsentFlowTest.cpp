@@ -234,8 +234,7 @@ TEST_F(ConsentFlow, NoThenYesThenStoredConsentAcrossThreeLaunches) {
   EXPECT_THAT(names, Contains("SDKSession_Continue"));
   auto levelStart = BackendEvent("Level_Start");
   ASSERT_TRUE(levelStart);
-  EXPECT_EQ(levelStart->data,
-            (std::map<std::string, std::string>{{"level", "3"}, {"score", "10"}, {"uniqueLevelID", "Mirror"}}));
+  EXPECT_EQ(levelStart->data, (kivo::OrderedTextMap{{"level", "3"}, {"score", "10"}, {"uniqueLevelID", "Mirror"}}));
   auto popupOpened = std::find(names.begin(), names.end(), "Kivo_Consent_Popup_Opened");
   auto levelStarted = std::find(names.begin(), names.end(), "Level_Start");
   auto popupResult = std::find(names.begin(), names.end(), "Kivo_Consent_Popup_Result");

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     a.TrackLevelResumed({"2", "0.5", "RewardedVideo"});
                   },
                   "Level_Resumed{level_id=2,progression=0.5,resume_source=RewardedVideo}"},
-        EventCase{"custom event without pairs", [](A& a) { a.TrackCustomEvent({"Shop_Open"}); }, "Shop_Open{}"},
+        EventCase{"custom event without pairs", [](A& a) { a.TrackCustomEvent({"Shop_Open"}); }, "Shop_Open"},
         EventCase{"external event",
                   [](A& a) {
                     a.TrackExternalEvent({"GEM_Buy", "item", "7"});
@@ -91,31 +91,31 @@ INSTANTIATE_TEST_SUITE_P(
                   [](A& a) {
                     a.TrackLevelStateUpdate({"L1", "2", "10", "20", "won", "5", "1", "0", "6"});
                   },
-                  "Level_State_Card_Update{attemp_no=2,end_time=20,inactive_duration=0,level_id=L1,"
-                  "offline_duration=1,online_duration=5,start_time=10,status=won,total_duration=6}"},
+                  "Level_State_Card_Update{level_id=L1,attemp_no=2,start_time=10,end_time=20,status=won,"
+                  "online_duration=5,offline_duration=1,inactive_duration=0,total_duration=6}"},
         EventCase{"session continue", [](A& a) { a.TrackSessionContinue("2.0.3", "77", "1000", "40", "512", "3"); },
-                  "SDKSession_Continue{continue_time=1000,duration=40,fresh_memory=512,sdk_version=2.0.3,"
-                  "session_id=77,session_no=3}"},
+                  "SDKSession_Continue{sdk_version=2.0.3,session_id=77,session_no=3,continue_time=1000,"
+                  "duration=40,fresh_memory=512}"},
         EventCase{"rewarded impression with a small revenue",
                   [](A& a) { a.TrackRewardedAdImpression("ExtraCoin", "Net", "p1", 0.0125, "rew"); },
-                  "Ad_Rewarded_Impression{ad_network=Net,ad_unit_id=rew,placement_id=p1,revenue=0.0125,"
-                  "reward_type=ExtraCoin}"},
+                  "Ad_Rewarded_Impression{reward_type=ExtraCoin,ad_network=Net,placement_id=p1,revenue=0.0125,"
+                  "ad_unit_id=rew}"},
         EventCase{"banner impression with a whole revenue",
                   [](A& a) { a.TrackBannerAdImpression("Net", "p1", 2.0, "ban"); },
-                  "Ad_Banner_Impression{ad_network=Net,ad_unit_id=ban,placement_id=p1,revenue=2}"},
+                  "Ad_Banner_Impression{ad_network=Net,placement_id=p1,revenue=2,ad_unit_id=ban}"},
         EventCase{"interstitial reject", [](A& a) { a.TrackInterstitialAdRejected("Default", "int", "rule"); },
-                  "Ad_Interstitial_Reject{ad_unit_id=int,context=Default,reason=rule}"},
+                  "Ad_Interstitial_Reject{ad_unit_id=int,reason=rule,context=Default}"},
         EventCase{"consent change",
                   [](A& a) {
                     a.TrackConsentStatusChange(ConsentChangeReason::Forced, ConsentApplicability::Unknown, true, false);
                   },
-                  "Consent_Status_Change{ad_consent=False,analytics_consent=True,applicability=Unknown,reason=Forced}"},
-        EventCase{"sound off", [](A& a) { a.TrackSettingsSoundClick({"False"}); }, "Settings_Sound_Off_Click{}"},
+                  "Consent_Status_Change{reason=Forced,applicability=Unknown,analytics_consent=True,ad_consent=False}"},
+        EventCase{"sound off", [](A& a) { a.TrackSettingsSoundClick({"False"}); }, "Settings_Sound_Off_Click"},
         EventCase{"hardcore model",
                   [](A& a) {
                     a.TrackHardcoreUserModel("0.4", {{"probability", "0.9"}, {"k", "v"}});
                   },
-                  "Hardcore_User_Model_Result{k=v,probability=0.9}"},
+                  "Hardcore_User_Model_Result{probability=0.9,k=v}"},
         EventCase{"publisher popup opened", [](A& a) { a.TrackKivoConsentPopupOpened({"2"}); },
                   "Kivo_Consent_Popup_Opened{popup_open_count=2}"}));
 

@@ -25,6 +25,8 @@
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
 #include "measurement/AnalyticsManager.h"
+#include "measurement/AttributionManager.h"
+#include "measurement/AttributionSettings.h"
 #include "measurement/ConsentManagementUI.h"
 #include "measurement/ConsentManager.h"
 #include "measurement/KivoPlatformAnalyticsAdaptor.h"
@@ -145,18 +147,23 @@ class RecordingAdaptor : public kivo::AnalyticsAdaptor {
   }
 };
 
-// What the backend adaptor handed to the backend wrapper, in order: "Name{key=value,...}".
+// What the backend adaptor handed to the backend wrapper, in order: "Name{key=value,...}" with the keys
+// in the order sent, "Name" alone for an event without a parameter map.
 class BackendEvents {
  public:
   BackendEvents() {
     _key = kivo::KivoPlatform::AnalyticsEventRequested.Add([this](const kivo::orvel::AnalyticsEvent& e) {
-      std::string line = e.name + "{";
-      bool first = true;
-      for (const auto& [k, v] : e.data) {
-        line += (first ? "" : ",") + k + "=" + v;
-        first = false;
+      std::string line = e.name;
+      if (e.__isset.data) {
+        line += "{";
+        bool first = true;
+        for (const auto& [k, v] : e.data) {
+          line += (first ? "" : ",") + k + "=" + v;
+          first = false;
+        }
+        line += "}";
       }
-      lines.push_back(line + "}");
+      lines.push_back(line);
       names.push_back(e.name);
     });
   }
@@ -172,9 +179,10 @@ class BackendEvents {
 };
 
 // The framework as the first scene builds it, in code: the real event, data, game state, A/B, ad,
-// analytics, UI and consent modules on one root. The analytics module reports to a recording adaptor
-// of an outside service and to the backend adaptor; both become ready on `adaptorStep`, which the test
-// completes. The backend wrapper runs offline (no login), the ad module never completes its set-up.
+// analytics, attribution, UI and consent modules on one root (attribution switched off unless a test
+// switches it on). The analytics module reports to a recording adaptor of an outside service and to
+// the backend adaptor; both become ready on `adaptorStep`, which the test completes. The backend wrapper
+// runs offline (no login); the ad module completes its set-up only when a test runs `adStep`.
 class MeasurementFixture : public ::testing::Test {
  protected:
   MeasurementFixture() {
@@ -223,9 +231,8 @@ class MeasurementFixture : public ::testing::Test {
 
     auto dataSettings = std::make_shared<kivo::DataSettings>();
     dataSettings->SetModuleInitializationStep(dataStep);
-    auto abSettings = std::make_shared<kivo::ABTestingSettings>();
     abSettings->SetModuleInitializationStep(abStep);
-    auto adStep = std::make_shared<kivo::AdManagerInitializationStep>();
+    adStep->SetName("AdStep");
     adStep->SetProviderInitStep(std::make_shared<ManualStep>());
     auto adSettings = std::make_shared<kivo::AdSettings>();
     adSettings->SetModuleInitializationStep(adStep);
@@ -238,6 +245,8 @@ class MeasurementFixture : public ::testing::Test {
       analyticsSettings->SetAnalyticsAdaptors({recording, backend});
     uiSettings->SetModuleInitializationStep(moduleStep);
     consentSettings->SetModuleInitializationStep(consentStep);
+    attributionStep->SetName("AttributionStep");
+    attributionSettings->SetModuleInitializationStep(attributionStep);
 
     kivo::DiContainer c;
     c.BindInstance<kivo::IGameEventManager>(events);
@@ -254,6 +263,9 @@ class MeasurementFixture : public ::testing::Test {
     c.BindInstance<kivo::IAnalyticsSettings>(std::static_pointer_cast<kivo::IAnalyticsSettings>(analyticsSettings));
     c.BindInstance<kivo::IUIManager>(ui);
     c.BindInstance<kivo::IUISettings>(std::static_pointer_cast<kivo::IUISettings>(uiSettings));
+    c.BindInstance<kivo::IAttributionManager>(attribution);
+    c.BindInstance<kivo::IAttributionSettings>(
+        std::static_pointer_cast<kivo::IAttributionSettings>(attributionSettings));
     c.BindInstance<kivo::IConsentManager>(consent);
     c.BindInstance<kivo::IConsentSettings>(std::static_pointer_cast<kivo::IConsentSettings>(consentSettings));
 
@@ -311,6 +323,11 @@ class MeasurementFixture : public ::testing::Test {
   std::shared_ptr<kivo::AnalyticsSettings> analyticsSettings = std::make_shared<kivo::AnalyticsSettings>();
   std::shared_ptr<kivo::UISettings> uiSettings = std::make_shared<kivo::UISettings>();
   std::shared_ptr<kivo::ConsentSettings> consentSettings = std::make_shared<kivo::ConsentSettings>();
+  // The ad module's step: its own work completes it at once, when a test runs it.
+  std::shared_ptr<kivo::AdManagerInitializationStep> adStep = std::make_shared<kivo::AdManagerInitializationStep>();
+  std::shared_ptr<ManualStep> attributionStep = std::make_shared<ManualStep>();
+  std::shared_ptr<kivo::ABTestingSettings> abSettings = std::make_shared<kivo::ABTestingSettings>();
+  std::shared_ptr<kivo::AttributionSettings> attributionSettings = std::make_shared<kivo::AttributionSettings>();
 
   std::shared_ptr<kivo::GameEventManager> events = std::make_shared<kivo::GameEventManager>();
   std::shared_ptr<kivo::DataManager> data = std::make_shared<kivo::DataManager>();
@@ -319,6 +336,7 @@ class MeasurementFixture : public ::testing::Test {
   std::shared_ptr<kivo::AdManager> ads = std::make_shared<kivo::AdManager>();
   std::shared_ptr<kivo::AnalyticsManager> analytics = std::make_shared<kivo::AnalyticsManager>();
   std::shared_ptr<kivo::UIManager> ui = std::make_shared<kivo::UIManager>();
+  std::shared_ptr<kivo::AttributionManager> attribution = std::make_shared<kivo::AttributionManager>();
   std::shared_ptr<kivo::ConsentManager> consent = std::make_shared<kivo::ConsentManager>();
   kivo::KivoGameManager* root = nullptr;
 };

@@ -189,6 +189,12 @@ ScriptedInput& ScriptedInput::WaitUntil(std::function<bool()> condition, int max
   s.frames = maxFrames;
   return Add(std::move(s));
 }
+ScriptedInput& ScriptedInput::WaitUntilSeconds(std::function<bool()> condition, double maxSeconds) {
+  Step s{Kind::WaitUntilSeconds};
+  s.condition = std::move(condition);
+  s.seconds = maxSeconds;
+  return Add(std::move(s));
+}
 
 bool ScriptedInput::Resolve(Step& step) {
   const char* what = step.kind == Kind::PressOn ? "press" : "drag";
@@ -357,6 +363,20 @@ bool ScriptedInput::Play(Step& step, InputSample& out, bool& finished) {
         return false;
       }
       break;
+    case Kind::WaitUntilSeconds: {
+      if (step.condition && step.condition()) {
+        finished = true;
+        return false;
+      }
+      double now = Time::unscaledTimeAsDouble();
+      if (first) step.startTime = now;
+      if (now - step.startTime + 1e-6 >= step.seconds) {
+        Log::Warning("[INPUT] Scripted wait gave up after " + std::to_string(step.seconds) + " s");
+        finished = true;
+        return false;
+      }
+      break;
+    }
   }
   out.pressed = _pressed;
   out.position = _position;

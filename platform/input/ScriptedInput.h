@@ -79,6 +79,8 @@ class ScriptedInput final : public InputSource {
   ScriptedInput& WaitSeconds(float seconds);
   // Idle until the condition holds (checked at the start of each frame), at most `maxFrames` frames.
   ScriptedInput& WaitUntil(std::function<bool()> condition, int maxFrames);
+  // The same, at most `maxSeconds` of unscaled game time, however many frames that takes.
+  ScriptedInput& WaitUntilSeconds(std::function<bool()> condition, double maxSeconds);
 
   bool done() const { return _steps.empty(); }
   size_t pending() const { return _steps.size(); }
@@ -103,7 +105,8 @@ class ScriptedInput final : public InputSource {
     Type,
     Wait,
     WaitSeconds,
-    WaitUntil
+    WaitUntil,
+    WaitUntilSeconds
   };
   struct Step {
     explicit Step(Kind k) : kind(k) {}

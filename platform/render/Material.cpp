@@ -55,6 +55,14 @@ std::shared_ptr<Material> Material::Copy() const {
   return copy;
 }
 
+void Material::CopyPropertiesFromMaterial(const Material& other) {
+  if (&other == this) return;
+  _colors = other._colors;
+  _floats = other._floats;
+  _textures = other._textures;
+  _keywords = other._keywords;
+}
+
 bool Material::HasProperty(std::string_view name) const {
   return FindIn(_colors, name) || FindIn(_floats, name) || FindTexture(name);
 }

@@ -51,6 +51,8 @@ class Material final : public Asset {
 
   // A copy of every property that keeps this material's name (textures are shared, not copied).
   std::shared_ptr<Material> Copy() const;
+  // Every property and keyword of `other` into this material, which keeps its name and shader.
+  void CopyPropertiesFromMaterial(const Material& other);
 
   const std::string& shader() const { return _shader; }
   void SetShader(std::string_view shader) { _shader = shader; }

@@ -14,15 +14,6 @@ namespace {
 
 constexpr std::string_view kFormatNames[] = {"None", "A8", "RGB24", "RGBA32", "ARGB32", "BGRA32"};
 
-uint8_t ToByte(float v) {
-  if (!(v > 0.0f)) return 0;  // NaN lands here too
-  if (v >= 1.0f) return 255;
-  return static_cast<uint8_t>(v * 255.0f + 0.5f);
-}
-float ToFloat(uint8_t b) {
-  return static_cast<float>(b) * (1.0f / 255.0f);
-}
-
 Color Mix(const Color& a, const Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -62,7 +53,9 @@ bool Texture2D::Allocate(int width, int height, TextureFormat format) {
   _height = height;
   _format = format;
   _bpp = static_cast<size_t>(BytesPerPixel(format));
-  _data.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * _bpp, 0);
+  _byteCount = static_cast<size_t>(width) * static_cast<size_t>(height) * _bpp;
+  _data.assign((_byteCount + sizeof(Color32) - 1) / sizeof(Color32), Color32{});
+  ++_revision;
   return true;
 }
 
@@ -81,12 +74,12 @@ void Texture2D::OnLoaded() {
   int w = _width, h = _height;
   _width = _height = 0;
   _data.clear();
+  _byteCount = 0;
   if (Allocate(w, h, _format)) Clear(_fill);
 }
 
-Color Texture2D::Read(size_t o) const {
-  const uint8_t* p = _data.data() + o;
-  switch (_format) {
+Color Texture2D::DecodePixel(TextureFormat format, const uint8_t* p) {
+  switch (format) {
     case TextureFormat::A8:
       return {1.0f, 1.0f, 1.0f, ToFloat(p[0])};
     case TextureFormat::RGB24:
@@ -103,9 +96,8 @@ Color Texture2D::Read(size_t o) const {
   return Color::Clear();
 }
 
-void Texture2D::Write(size_t o, const Color& c) {
-  uint8_t* p = _data.data() + o;
-  switch (_format) {
+void Texture2D::EncodePixel(TextureFormat format, uint8_t* p, const Color& c) {
+  switch (format) {
     case TextureFormat::A8:
       p[0] = ToByte(c.a);
       break;
@@ -209,7 +201,8 @@ bool Texture2D::Resize(int width, int height, TextureFormat format) {
 void Texture2D::Clear(const Color& color) {
   if (_data.empty()) return;
   Write(0, color);
-  for (size_t o = _bpp; o < _data.size(); o += _bpp) std::copy_n(_data.data(), _bpp, _data.data() + o);
+  uint8_t* bytes = Bytes();
+  for (size_t o = _bpp; o < _byteCount; o += _bpp) std::copy_n(bytes, _bpp, bytes + o);
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/) {
@@ -226,6 +219,7 @@ std::shared_ptr<Texture2D> Texture2D::Copy() const {
   copy->_mipChain = _mipChain;
   copy->_fill = _fill;
   copy->_data = _data;
+  copy->_byteCount = _byteCount;
   return copy;
 }
 

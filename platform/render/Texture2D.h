@@ -21,6 +21,7 @@ struct Color32 {
   uint8_t r = 0, g = 0, b = 0, a = 0;
   friend bool operator==(const Color32&, const Color32&) = default;
 };
+static_assert(sizeof(Color32) == 4 && alignof(Color32) == 1);
 
 // A texture whose pixels live in memory, 8 bits per channel. Pixel (0, 0) is the bottom-left corner, the
 // corner texture coordinate (0, 0) maps to. Nothing is drawn: Apply() only counts uploads.
@@ -78,15 +79,62 @@ class Texture2D final : public Texture {
   bool SavePNG(const std::filesystem::path& file) const;
 
   static int BytesPerPixel(TextureFormat format);
-  std::span<const uint8_t> rawData() const { return _data; }
+  std::span<const uint8_t> rawData() const { return {Bytes(), _byteCount}; }
+
+  // --- Rows in memory, for code that paints at memory speed ---
+  // Row y's bytes (width x BytesPerPixel, in the format's channel order); empty for a row outside the
+  // texture. Writing through the span changes the pixels like SetPixel would (nothing is uploaded).
+  std::span<uint8_t> RawRow(int y) {
+    if (y < 0 || y >= _height) return {};
+    ++_revision;
+    return {Bytes() + static_cast<size_t>(y) * RowBytes(), RowBytes()};
+  }
+  std::span<const uint8_t> RawRow(int y) const {
+    if (y < 0 || y >= _height) return {};
+    return {Bytes() + static_cast<size_t>(y) * RowBytes(), RowBytes()};
+  }
+  // Row y as RGBA32 pixels; empty for another format or a row outside the texture.
+  std::span<Color32> Row32(int y) {
+    if (_format != TextureFormat::RGBA32 || y < 0 || y >= _height) return {};
+    ++_revision;
+    return {_data.data() + static_cast<size_t>(y) * static_cast<size_t>(_width), static_cast<size_t>(_width)};
+  }
+  std::span<const Color32> Row32(int y) const {
+    if (_format != TextureFormat::RGBA32 || y < 0 || y >= _height) return {};
+    return {_data.data() + static_cast<size_t>(y) * static_cast<size_t>(_width), static_cast<size_t>(_width)};
+  }
+
+  // Counts changes to the pixels (a writable row handed out counts as one), so a copy derived from them
+  // knows when it is stale.
+  uint64_t revision() const { return _revision; }
+
+  // The 8-bit conversions every read and write uses, so code working on raw rows gets the same pixels.
+  static uint8_t ToByte(float v) {
+    v = 0.0f < v ? v : 0.0f;  // NaN lands here too
+    v = v < 1.0f ? v : 1.0f;
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+  }
+  static float ToFloat(uint8_t b) { return static_cast<float>(b) * (1.0f / 255.0f); }
+  // One pixel of `format` at `p`: A8 reads as (1, 1, 1, a), RGB24 as (r, g, b, 1); a write stores what the
+  // format holds.
+  static Color DecodePixel(TextureFormat format, const uint8_t* p);
+  static void EncodePixel(TextureFormat format, uint8_t* p, const Color& c);
 
  private:
   bool Allocate(int width, int height, TextureFormat format);
-  Color Read(size_t offset) const;
-  void Write(size_t offset, const Color& c);
+  Color Read(size_t offset) const { return DecodePixel(_format, Bytes() + offset); }
+  void Write(size_t offset, const Color& c) {
+    ++_revision;
+    EncodePixel(_format, Bytes() + offset, c);
+  }
   size_t Offset(int x, int y) const {
     return (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * _bpp;
   }
+  size_t RowBytes() const { return static_cast<size_t>(_width) * _bpp; }
+  // The pixels are kept in 4-byte words, so an RGBA32 row is an array of Color32 as it stands; other
+  // formats use the same storage as plain bytes.
+  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(_data.data()); }
+  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(_data.data()); }
 
   int _width = 0;
   int _height = 0;
@@ -94,8 +142,10 @@ class Texture2D final : public Texture {
   size_t _bpp = 4;
   bool _mipChain = false;
   int _uploads = 0;
+  uint64_t _revision = 0;
   Color _fill = Color::White();  // the asset file's fill colour
-  std::vector<uint8_t> _data;
+  std::vector<Color32> _data;
+  size_t _byteCount = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -30,5 +31,17 @@ class CallLog {
   mutable std::mutex _mutex;
   std::vector<std::string> _calls;
 };
+
+// A number as call records write it: the shortest text that reads back as the same value.
+inline std::string NumberText(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+inline std::string NumberText(float value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
 
 }  // namespace services

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/services/CallLog.h"
+#include "platform/services/Outcome.h"
 #include "platform/services/WorkerThread.h"
 
 namespace services {
@@ -20,9 +21,6 @@ struct ConfigValue {
   std::string text;
   ValueSource source = ValueSource::StaticValue;
 };
-
-// How a scripted operation ends: answered with success, answered with failure, or never answered.
-enum class Outcome { Succeed, Fail, NeverAnswer };
 
 // Stand-in of the remote-configuration service of the app-analytics SDK: in-app defaults, fetch of the
 // server's values, activation of the fetched ones; each operation answers on the worker thread and can

@@ -1,41 +1,27 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "app/PlayOptions.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "tests/e2e/PlayOrder.h"
+#include "tests/e2e/PlayRun.h"
+#include "tools/backend/BackendStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A whole headless run of `kivo-game play`, its road captured as text.
-struct PlayRun {
-  int code = -1;
-  std::string road;
-};
-
-PlayRun Play(const fs::path& dataDir, const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {"play", "--data-dir", dataDir.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  auto parsed = app::ParseCommandLine(args);
-  EXPECT_TRUE(parsed.error.empty()) << parsed.error;
-  std::FILE* out = std::tmpfile();
-  PlayRun run;
-  run.code = app::RunPlay(parsed.options, out);
-  std::rewind(out);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) run.road.append(buf, n);
-  std::fclose(out);
-  return run;
-}
 
 class PlayRuns : public ::testing::Test {
  protected:
@@ -48,12 +34,25 @@ class PlayRuns : public ::testing::Test {
   fs::path dir;
 };
 
-// The playing order (element 0 repeats element 1), from the level-order asset the game plays.
-std::vector<std::string> ReadOrder() {
-  std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources/settings/LevelsOrder/LevelsOrder.json");
+using e2e::Play;
+using e2e::PlayRun;
+using e2e::ReadOrder;
+using e2e::RoadLine;
+using e2e::RoadLines;
+
+// A declared A/B default of the shipped settings.
+int ABDefault(const std::string& key) {
+  std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources/settings/Kivo/Installers/ABTestingSettingsInstaller.json");
   auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return {};
-  return doc["fields"]["levelsOrder"]["scenesName"].get<std::vector<std::string>>();
+  int found = -1;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+    if (j.is_object() && j.value("_variantKey", "") == key && j.contains("_defaultValue"))
+      found = j["_defaultValue"].get<int>();
+    if (j.is_structured())
+      for (const auto& child : j) walk(child);
+  };
+  walk(doc);
+  return found;
 }
 
 struct LevelStart {
@@ -75,6 +74,32 @@ std::vector<std::string> Scenes(const std::vector<LevelStart>& starts) {
   std::vector<std::string> scenes;
   for (const auto& s : starts) scenes.push_back(s.scene);
   return scenes;
+}
+
+// The counts of the road's last lines, by service: "app analytics", "game analytics", "social app
+// events", "attribution events", "attribution ad revenue"; empty when the road does not end with them.
+std::map<std::string, int> ServiceCounts(const std::string& road) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < road.size();) {
+    size_t end = road.find('\n', at);
+    if (end == std::string::npos) end = road.size();
+    lines.push_back(road.substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.size() < 4) return {};
+  const std::vector<std::string> last(lines.end() - 4, lines.end());
+  std::map<std::string, int> counts;
+  std::smatch m;
+  for (size_t i = 0; i < 3; ++i) {
+    static const std::regex service(R"(analytics +(.+): (\d+) events? received this run$)");
+    if (std::regex_search(last[i], m, service)) counts[m[1]] = std::stoi(m[2]);
+  }
+  static const std::regex attribution(R"(attribution +(\d+) events? and (\d+) ad revenue reports? received this run$)");
+  if (std::regex_search(last[3], m, attribution)) {
+    counts["attribution events"] = std::stoi(m[1]);
+    counts["attribution ad revenue"] = std::stoi(m[2]);
+  }
+  return counts;
 }
 
 struct Saved {
@@ -116,6 +141,19 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
   EXPECT_NE(run.road.find("login        logged in to the backend"), std::string::npos) << run.road;
   EXPECT_EQ(run.road.find("backend      0 analytics events"), std::string::npos) << run.road;
+  // The device's advertising-id plugin answered the login's request, and the answer was reported.
+  kivo::backend::BackendStore store(dir / "backend.db");
+  std::string error;
+  ASSERT_TRUE(store.Open(error)) << error;
+  const auto events = store.Events();
+  EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) {
+    return e.name == "IDFA_Response" && e.data.count("advertising_id") && !e.data.at("advertising_id").empty();
+  }));
+  // The last lines: what each measurement service received.
+  const auto counts = ServiceCounts(run.road);
+  ASSERT_EQ(counts.size(), 5u) << run.road;
+  for (const char* service : {"app analytics", "game analytics", "social app events", "attribution ad revenue"})
+    EXPECT_GT(counts.at(service), 0) << service << "\n" << run.road;
 }
 
 TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
@@ -163,6 +201,186 @@ TEST_F(PlayRuns, AnUnknownSceneIsRefused) {
   PlayRun run = Play(dir, {"--scene", "NoSuchScene"});
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.road.find("scene "), std::string::npos) << run.road;
+}
+
+TEST_F(PlayRuns, InterstitialsShowOnTheRoadOnceTheRulesAllowThem) {
+  // Simulated time is the time the whole system reads: the login-time rule sees the minutes played.
+  const int firstAfter = ABDefault("secondsBeforeFirstInterstitialFirstSession");
+  const int afterLevel = ABDefault("interstitialAfterLevel");
+  ASSERT_GT(firstAfter, 0);
+  ASSERT_GT(afterLevel, 0);
+  PlayRun run = Play(dir, {"--levels", "12"});
+  ASSERT_EQ(run.code, 0);
+  const auto lines = RoadLines(run.road);
+  int lastLevelEnded = 0;
+  bool shown = false;
+  for (const auto& line : lines) {
+    if (line.kind == "level-end") lastLevelEnded = std::stoi(line.detail.substr(line.detail.find("level ") + 6));
+    if (line.kind != "ad" || line.detail.rfind("interstitial shown", 0) != 0) continue;
+    shown = true;
+    EXPECT_GE(line.at, firstAfter) << run.road;
+    EXPECT_GE(lastLevelEnded, afterLevel) << run.road;
+  }
+  EXPECT_TRUE(shown) << run.road;
+}
+
+TEST_F(PlayRuns, RecordedLevelDurationsMatchTheRoad) {
+  // The events of the last level may still wait on the device when the run stops: four levels played,
+  // the first three compared.
+  PlayRun run = Play(dir, {"--levels", "4"});
+  ASSERT_EQ(run.code, 0);
+  struct Span {
+    double start, end;
+  };
+  std::vector<Span> played;
+  double startedAt = -1.0, loginAt = -1.0;
+  for (const auto& line : RoadLines(run.road)) {
+    if (line.kind == "level-start") startedAt = line.at;
+    if (line.kind == "level-end" && startedAt >= 0.0) played.push_back({startedAt, line.at});
+    if (line.kind == "login") loginAt = line.at;
+  }
+  ASSERT_EQ(played.size(), 4u) << run.road;
+  played.pop_back();
+
+  kivo::backend::BackendStore store(dir / "backend.db");
+  std::string error;
+  ASSERT_TRUE(store.Open(error)) << error;
+  std::vector<kivo::OrderedTextMap> finished;
+  for (const auto& e : store.Events())
+    if (e.name == "Level_State_Card_Update" && e.data.count("status") && e.data.at("status") == "Success")
+      finished.push_back(e.data);
+  ASSERT_GE(finished.size(), played.size()) << run.road;
+  int compared = 0;
+  for (size_t i = 0; i < played.size(); ++i) {
+    const auto& data = finished[i];
+    EXPECT_EQ(std::stoll(data.at("end_time")) - std::stoll(data.at("start_time")),
+              std::stoll(data.at("total_duration")));
+    // The login sets the server-time offset, which on simulated time also holds the frames played while
+    // the answer travelled: a level spanning it is not compared.
+    if (loginAt >= played[i].start && loginAt <= played[i].end) continue;
+    EXPECT_NEAR(std::stod(data.at("total_duration")) / 1000.0, played[i].end - played[i].start, 0.05)
+        << "level " << data.at("level_id") << "\n"
+        << run.road;
+    ++compared;
+  }
+  EXPECT_GE(compared, 2) << run.road;
+}
+
+TEST_F(PlayRuns, OnTheWallClockALevelPlaysTheSameRoadToItsEnd) {
+  // The shortest level of the order, played at the wall clock's pace and then on simulated time.
+  auto kinds = [](const std::string& road) {
+    std::vector<std::string> out;
+    for (const auto& line : RoadLines(road))
+      if (line.kind == "scene" || line.kind == "level-start" || line.kind == "level-end")
+        out.push_back(line.kind + " " + line.detail);
+    return out;
+  };
+  PlayRun realtime = Play(dir, {"--realtime", "--scene", "BabyBored", "--levels", "1"});
+  ASSERT_EQ(realtime.code, 0);
+  EXPECT_NE(realtime.road.find("level-end    level"), std::string::npos) << realtime.road;
+  fs::remove_all(dir);
+  PlayRun simulated = Play(dir, {"--scene", "BabyBored", "--levels", "1"});
+  EXPECT_EQ(kinds(realtime.road), kinds(simulated.road));
+}
+
+// Every key, token and app secret the run's settings hold, read from the assets the game plays with.
+std::vector<std::string> SecretsOfTheRun() {
+  const auto fields = [](const std::string& resource) {
+    std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources" / (resource + ".json"));
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    return doc.is_discarded() ? nlohmann::json::object() : doc["fields"];
+  };
+  std::vector<std::string> secrets;
+  const auto add = [&](const nlohmann::json& f, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+      ASSERT_TRUE(f.contains(key)) << key;
+      secrets.push_back(f[key].is_string() ? f[key].get<std::string>() : f[key].dump());
+    }
+  };
+  add(fields("settings/Kivo/Attribution/AdjustAttributionAdaptor"),
+      {"appToken", "appSecretID", "appSecretInfo1", "appSecretInfo2", "appSecretInfo3", "appSecretInfo4"});
+  add(fields("settings/Kivo/Attribution/AttributionSettings"),
+      {"level20PassedToken", "rewardedImpressionToken", "interstitialImpressionToken"});
+  add(fields("settings/Kivo/Advertisement/AndroidAdSettings"),
+      {"appLovinSDKKey", "_adjustIAPToken", "_adjustSubscriptionToken", "_adjustPrePermissionPromptToken",
+       "_adjustApplePopupToken"});
+  add(fields("services/GameAnalyticsSettings"), {"gameKey", "secretKey"});
+  add(fields("services/SocialSdkSettings"), {"clientToken"});
+  add(fields("KivoPlatformSettings"), {"_apiKeyAndroid", "_apiKeyIOS"});
+  return secrets;
+}
+
+TEST_F(PlayRuns, AVerboseRunWritesNoKeyTokenOrAppSecret) {
+  const auto secrets = SecretsOfTheRun();
+  ASSERT_FALSE(HasFatalFailure());
+  // The log goes to stderr under --verbose: catch what the run writes there.
+  std::fflush(stderr);
+  std::FILE* err = std::tmpfile();
+  const int saved = ::dup(2);
+  ::dup2(::fileno(err), 2);
+  PlayRun run = Play(dir, {"--verbose", "--levels", "2"});
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::string log;
+  std::rewind(err);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) log.append(buf, n);
+  std::fclose(err);
+
+  ASSERT_EQ(run.code, 0);
+  ASSERT_NE(log.find("[ATTRIBUTION] Adjust Adaptor Initialized"), std::string::npos) << "the log was not caught";
+  for (const auto& secret : secrets) {
+    ASSERT_GE(secret.size(), 6u) << secret;  // a shorter one could turn up by chance
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(run.road.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST_F(PlayRuns, TheBackendFailsClosed) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dataDir)> damage;
+    std::vector<std::string> extra;
+    const char* error;  // the road's error line
+    bool standIn;       // the local stand-in serves this run (else it plays offline)
+  };
+  const Case cases[] = {
+      {"damaged stand-in database",
+       [](const fs::path& d) { std::ofstream(d / "backend.db") << "not a database at all, but long enough"; },
+       {},
+       "the local backend's database was unreadable: moved to",
+       true},
+      {"stand-in that cannot start",
+       [](const fs::path& d) { fs::create_directories(d / "backend.db" / "x"); },
+       {},
+       "the local backend stand-in did not start",
+       false},
+      {"refused backend URL",
+       [](const fs::path&) {},
+       {"--backend", "http://backend.example/rpc"},
+       "the backend URL 'http://backend.example/rpc' is refused: plain http is only allowed to loopback; playing "
+       "offline",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.damage(dir);
+    std::vector<std::string> extra = {"--levels", "1"};
+    extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+    PlayRun run = Play(dir, extra);
+    EXPECT_EQ(run.code, 0) << run.road;
+    EXPECT_NE(run.road.find(std::string("error        ") + c.error), std::string::npos) << run.road;
+    EXPECT_EQ(run.road.find("backend      local stand-in at") != std::string::npos, c.standIn) << run.road;
+    // Offline, nothing is ever sent: no login, to any endpoint.
+    if (!c.standIn) {
+      EXPECT_EQ(run.road.find("login        logged in"), std::string::npos) << run.road;
+    }
+    EXPECT_NE(run.road.find("level-end"), std::string::npos) << run.road;
+  }
 }
 
 TEST(PlayOptions, BadArgumentsAreRefusedWithAReason) {

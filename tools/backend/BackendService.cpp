@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/engine/WallClock.h"
 #include "tools/backend/BackendServer.h"
 
 namespace kivo::backend {
 namespace {
 
 int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  // The system's one clock: embedded in a run on simulated time, the stand-in answers that time too.
+  return engine::WallClock::NowUnixMilliseconds();
 }
 
 [[noreturn]] void Refuse(orvel::ErrorCode::type code, const std::string& message) {

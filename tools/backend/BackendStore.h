@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/OrderedTextMap.h"
 #include "core/platform/orvel/Orvel_types.h"
 
 struct sqlite3;
@@ -22,9 +23,10 @@ struct StoredEvent {
   std::string kivoUserId;
   std::string name;
   int64_t timestamp = 0;
-  std::map<std::string, std::string> data;
+  OrderedTextMap data;  // in the order sent
   std::optional<int64_t> gameSessionId;
   std::optional<bool> isOffline;
+  bool hasData = false;  // false: the event came without a parameter map
 };
 
 // Accounts, sessions, received events and user-data requests in SQLite (WAL). Tokens are kept only as
@@ -36,7 +38,10 @@ class BackendStore {
   BackendStore(const BackendStore&) = delete;
   BackendStore& operator=(const BackendStore&) = delete;
 
+  // A file that is not a readable database is moved aside (see MovedAside) and a fresh one started.
   bool Open(std::string& error);
+  // Where a damaged database went at Open; empty when none was.
+  const std::string& MovedAside() const { return _movedAside; }
 
   struct NewAccount {
     std::string kivoUserId;
@@ -67,10 +72,12 @@ class BackendStore {
 
  private:
   bool Exec(const char* sql, std::string* error = nullptr);
+  bool OpenFile(std::string& error, bool& unreadable);
 
   std::filesystem::path _file;
   std::mutex _mutex;
   sqlite3* _db = nullptr;
+  std::string _movedAside;
 };
 
 }  // namespace kivo::backend

@@ -161,7 +161,18 @@ TEST_F(Client, ServerTimeFollowsTheClockOfTheLoginAnswer) {
         return LoginReply(seq, r);
       }));
   ASSERT_TRUE(ClientLogin());
-  EXPECT_NEAR(static_cast<double>(offset()), 5000.0, 250.0);
+  // The offset is taken after the login event is raised: wait for it rather than for the event.
+  EXPECT_TRUE(WaitFor([&] { return std::abs(offset() - 5000) < 250; })) << offset();
+}
+
+TEST_F(Client, BothEnvironmentsSpeakOnTheRpcPath) {
+  KivoPlatformClient::SetEndpointOverride("");  // the fixture's stand-in
+  KivoPlatformClient::SetDomain("api.example");
+  EXPECT_EQ(KivoPlatformClient::Endpoint(EnvironmentMode::Live), "https://api.example/rpc");
+  for (const std::string url : {"https://sandbox.example", "https://sandbox.example/rpc"}) {
+    KivoPlatformClient::SetSandboxEndpoint(url);
+    EXPECT_EQ(KivoPlatformClient::Endpoint(EnvironmentMode::Sandbox), "https://sandbox.example/rpc") << url;
+  }
 }
 
 TEST_F(Client, InvalidDataAnswersDropBatchesWithoutBackOff) {

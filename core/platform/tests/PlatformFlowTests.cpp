@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/FrameworkBridge.h"
 #include "core/platform/CorePlatformTypes.h"
+#include "core/platform/NativeAdvertisingId.h"
 #include "core/platform/tests/PlatformTestSupport.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/services/NativeBridge.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -24,7 +27,7 @@ class Platform : public PlatformTest {
     std::vector<std::string> ids;
     std::set<std::string> before;
     for (const auto& e : KivoPlatform::PendingAnalyticsEvents()) before.insert(e.replay_id);
-    for (int i = 0; i < n; ++i) KivoPlatform::TrackAnalyticsEvent(name, {{"level", std::to_string(i)}});
+    for (int i = 0; i < n; ++i) KivoPlatform::TrackAnalyticsEvent(name, OrderedTextMap{{"level", std::to_string(i)}});
     for (const auto& e : KivoPlatform::PendingAnalyticsEvents())
       if (!before.count(e.replay_id)) ids.push_back(e.replay_id);
     return ids;
@@ -219,6 +222,74 @@ TEST_F(Platform, AnInvalidDataAnswerToLoginClearsTheTokens) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Login attempt after delay 2 seconds."));
 }
 
+TEST_F(Platform, LoginRetriesWaitTwoToThirtyTwoThenSixtyFourSecondsAndStartOverAfterASuccess) {
+  engine::LogCapture log;
+  engine.SetClock(std::make_unique<engine::FixedStepClock>(0.25));  // long frames: the waits take minutes
+  server->SetFault(BackendCall::Login, BackendFault::Error(orvel::ErrorCode::UnknownError, 7));
+  bool initialized = false;
+  KivoPlatform::KivoPlatformInitialized.Add([&] { initialized = true; });
+  StartPlatform();
+  const std::string mark = "Login attempt after delay ";
+  std::vector<double> retriedAt;  // game time at each retry, within a frame
+  auto retries = [&] {
+    std::vector<std::string> delays;
+    for (const auto& e : log.Entries())
+      if (auto at = e.text.find(mark); at != std::string::npos)
+        delays.push_back(e.text.substr(at + mark.size(), e.text.find(' ', at + mark.size()) - at - mark.size()));
+    while (retriedAt.size() < delays.size()) retriedAt.push_back(engine.time().unscaledTime);
+    return delays;
+  };
+  KivoPlatform::UpdateUserConsent(true, true);
+  const double firstAttempt = engine.time().unscaledTime;
+  ASSERT_TRUE(Pump(
+      [&] {
+        retries();
+        return initialized;
+      },
+      30.0))
+      << log.Joined();
+  const std::vector<std::string> expected = {"2", "4", "8", "16", "32", "64", "64"};
+  ASSERT_EQ(retries(), expected);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const double waited = retriedAt[i] - (i == 0 ? firstAttempt : retriedAt[i - 1]);
+    EXPECT_GE(waited, std::stod(expected[i]) - 0.3) << "retry " << i + 1;
+  }
+
+  // A success starts the count over: a later failed login waits 2 s again.
+  server->SetFault(BackendCall::TrackEvents, BackendFault::Error(orvel::ErrorCode::InvalidSession, 1));
+  server->SetFault(BackendCall::Login, BackendFault::Error(orvel::ErrorCode::UnknownError, 1));
+  initialized = false;
+  Track(1);
+  ASSERT_TRUE(Pump(
+      [&] {
+        retries();
+        return initialized;
+      },
+      30.0))
+      << log.Joined();
+  ASSERT_GT(retries().size(), expected.size());
+  EXPECT_EQ(retries().back(), "2");
+}
+
+TEST_F(Platform, TheLoginAnswersBatchSizeCutsTheEventsSentAfterIt) {
+  auto backendSettings = ServerSettings(*settings);
+  backendSettings.batchSize = 3;
+  server = std::make_unique<backend::BackendServer>(backendSettings, ":memory:");
+  ASSERT_TRUE(server->Start());
+  KivoPlatformClient::SetEndpointOverride(server->Url());
+  StartPlatform();
+  ASSERT_TRUE(LogIn());
+  EXPECT_EQ(KivoPlatformConfig::MaxAnalyticsEventBatchCount(), 3);
+  Track(7);
+  ASSERT_TRUE(Pump([&] { return server->Store().EventCount() == 7; }));
+  size_t sent = 0;
+  for (const auto& batch : server->Batches()) {
+    EXPECT_LE(batch.size(), 3u);
+    sent += batch.size();
+  }
+  EXPECT_EQ(sent, 7u);
+}
+
 TEST_F(Platform, NothingSecretReachesTheLog) {
   engine::LogCapture log;
   const std::string adId = "38400000-8cf0-11bd-b23e-10b96e40000d";
@@ -243,6 +314,58 @@ TEST_F(Platform, NothingSecretReachesTheLog) {
                                     response->sessionID, adId}) {
     ASSERT_FALSE(secret.empty());
     EXPECT_EQ(text.find(secret), std::string::npos) << "found in the log: " << secret;
+  }
+}
+
+TEST_F(Platform, TheNativePluginAnswersTheAdvertisingIdRequestOfTheLogin) {
+  struct Case {
+    const char* name;
+    bool installed;  // the plugin class exists on the device
+    int readyAfterPolls;
+    bool failFetch;
+    bool limitAdTracking;
+    std::string sentIdfa;  // what the login carries
+    bool answered;         // IDFAResponseReceived raised
+    bool trackingEnabled;
+    bool withError;
+  };
+  const std::string id = "6f1c2b7e-4d3a-4e5f-9a8b-0c1d2e3f4a5b";
+  const Case cases[] = {
+      {"ready at once", true, 1, false, false, id, true, true, false},
+      {"ready after polls", true, 4, false, true, id, true, false, false},
+      {"fetch fails", true, 1, true, false, "", true, false, true},
+      {"no plugin", false, 1, false, false, "", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    KivoPlatform::ResetForTests();
+    KivoPlatformClient::SetEndpointOverride(server->Url());
+    services::NativeBridge::Reset();
+    if (c.installed) {
+      auto plugin = services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
+                                                                  FrameworkBridge::advertisingIdPluginClass);
+      plugin->readyAfterPolls = c.readyAfterPolls;
+      plugin->failFetch = c.failFetch;
+      plugin->limitAdTracking = c.limitAdTracking;
+    }
+    KivoPlatform::SetAdvertisingIdSource(&NativeAdvertisingId::Request);
+    std::optional<std::tuple<std::string, bool, std::string>> answer;
+    auto key = KivoPlatform::IDFAResponseReceived.Add(
+        [&](const std::optional<std::string>& adId, bool tracking, const std::string& error) {
+          answer.emplace(adId.value_or(""), tracking, error);
+        });
+    const size_t loginsBefore = server->Logins().size();
+    StartPlatform();
+    ASSERT_TRUE(LogIn()) << log.Joined();
+    KivoPlatform::IDFAResponseReceived.Remove(key);
+    ASSERT_EQ(server->Logins().size(), loginsBefore + 1);
+    const auto sent = server->Logins().back().properties;
+    EXPECT_EQ(sent.__isset.idfa ? sent.idfa : "", c.sentIdfa);
+    ASSERT_EQ(answer.has_value(), c.answered);
+    if (!answer) continue;
+    EXPECT_EQ(std::get<1>(*answer), c.trackingEnabled);
+    EXPECT_EQ(!std::get<2>(*answer).empty(), c.withError);
   }
 }
 

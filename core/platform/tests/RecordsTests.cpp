@@ -38,9 +38,10 @@ orvel::AnalyticsEvent Event(bool withSession) {
   orvel::AnalyticsEvent e;
   e.__set_name("Level_Start");
   e.__set_timestamp(1700000001234);
-  e.__set_data({{"level", "3"}, {"uniqueLevelID", "MirrorScene"}});
   e.__set_replay_id("0f8fad5b-d9cb-469f-a165-70867728950e");
+  // Parameters out of key order, so a round trip shows the order is kept; without a session, none at all.
   if (withSession) {
+    e.__set_data(OrderedTextMap{{"uniqueLevelID", "MirrorScene"}, {"level", "3"}});
     e.__set_gameSessionID(42);
     e.__set_isOffline(true);
   }

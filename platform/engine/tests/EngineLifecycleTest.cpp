@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/WallClock.h"
 #include "platform/engine/tests/Recorder.h"
 
 using namespace engine;
@@ -39,9 +40,9 @@ TEST_F(Lifecycle, StartRunsOnceJustBeforeTheFirstUpdate) {
   BuildThree();
   Calls().clear();
   engine.RunFrames(2);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"A.Start", "A.Update", "C.Start", "C.Update", "A.LateUpdate",
-                                                "C.LateUpdate", "A.Update", "C.Update", "A.LateUpdate",
-                                                "C.LateUpdate"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"A.Start", "A.Update", "C.Start", "C.Update", "A.LateUpdate", "C.LateUpdate",
+                                      "A.Update", "C.Update", "A.LateUpdate", "C.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivationOnly) {
@@ -87,7 +88,7 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndReferencesReadAbsent) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(objRef);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Gone.Start", "Gone.Update", "Gone.LateUpdate", "Gone.OnDisable",
-                                                "Gone.OnDestroy"}));
+                                               "Gone.OnDestroy"}));
 }
 
 TEST_F(Lifecycle, DestroyImmediateOfParentTakesChildrenFirst) {
@@ -110,8 +111,8 @@ TEST_F(Lifecycle, QuitReachesActiveObjectsBeforeDestroyHooksThenFlushes) {
   engine.quitting().Add([] { Calls().push_back("flush"); });
   Calls().clear();
   engine.Quit();
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"Q.OnApplicationQuit", "Q.OnDisable", "Q.OnDestroy", "Z.OnDestroy",
-                                                "flush"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"Q.OnApplicationQuit", "Q.OnDisable", "Q.OnDestroy", "Z.OnDestroy", "flush"}));
   EXPECT_TRUE(engine.quit());
 }
 
@@ -165,6 +166,27 @@ TEST_F(Lifecycle, InstantiateCopiesTheSubtreeAndRemapsInnerReferences) {
   EXPECT_EQ(hc->count, 7);
   EXPECT_EQ(hc->target.get(), &copy->children().at(0)->transform());
   EXPECT_EQ(hc->outside.get(), &other);
+}
+
+TEST(WallClockTest, SimulatedTimeStartsAtTheGivenTimeAndMovesOnlyWithFrames) {
+  using namespace std::chrono;
+  Engine engine;
+  engine.SetClock(std::make_unique<FixedStepClock>(0.5));
+  const WallClock::time_point start = system_clock::now() - hours(1);
+  WallClock::StartSimulated(start);
+  EXPECT_EQ(WallClock::Now(), start);
+  engine.RunFrames(7);  // frames cut to the engine's longest frame: the clock follows what was played
+  const double played = engine.time().unscaledTime;
+  EXPECT_NEAR(duration<double>(WallClock::Now() - start).count(), played, 1e-6);
+  // Many small frames add up without drift.
+  engine.SetClock(std::make_unique<FixedStepClock>(1.0 / 60.0));
+  engine.RunFrames(60 * 600);
+  EXPECT_NEAR(duration<double>(WallClock::Now() - start).count(), engine.time().unscaledTime, 1e-6);
+  EXPECT_EQ(WallClock::NowUnixMilliseconds(), duration_cast<milliseconds>(WallClock::Now().time_since_epoch()).count());
+
+  WallClock::UseSystemClock();
+  engine.RunFrames(3);
+  EXPECT_LT(abs(duration_cast<milliseconds>(WallClock::Now() - system_clock::now()).count()), 1000);
 }
 
 }  // namespace

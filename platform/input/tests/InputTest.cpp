@@ -127,6 +127,17 @@ TEST_F(InputTest, WaitUntilIdlesUntilTheConditionHolds) {
   EXPECT_TRUE(Step().down);
 }
 
+TEST_F(InputTest, ASecondsBoundWaitGivesUpAfterThatGameTimeWhateverTheFrameRate) {
+  for (double step : {1.0 / 60.0, 1.0 / 1000.0}) {
+    engine.SetClock(std::make_unique<FixedStepClock>(step));
+    script->WaitUntilSeconds([] { return false; }, 0.5).Tap({5, 5});
+    const double begun = engine.time().unscaledTime;
+    while (!Step().down) ASSERT_LT(engine.time().unscaledTime - begun, 1.0);
+    EXPECT_NEAR(engine.time().unscaledTime - begun, 0.5, 2.5 * step) << step;
+    Step();
+  }
+}
+
 class Clickable : public Component, public ColliderPointerHandler {
  public:
   void OnMouseDown() override { calls.push_back("down"); }

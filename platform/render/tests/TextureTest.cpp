@@ -44,6 +44,31 @@ TEST(Texture2D, EachFormatStoresEightBitChannelsClampedAndReadsBack) {
   }
 }
 
+TEST(Texture2D, RowsInMemoryAreThePixelsOfThatRow) {
+  Texture2D t(3, 2, TextureFormat::RGBA32);
+  t.SetPixel(2, 1, {1, 0, 0, 1});
+  auto row = t.Row32(1);
+  ASSERT_EQ(row.size(), 3u);
+  EXPECT_EQ(row[2], (Color32{255, 0, 0, 255}));
+  row[0] = {0, 255, 0, 128};
+  ExpectColor(t.GetPixel(0, 1), {0, 1, 0, 128 / 255.0f});
+  EXPECT_EQ(t.GetPixel(0, 0), Color::Clear());
+  EXPECT_TRUE(t.Row32(2).empty());
+  EXPECT_TRUE(t.Row32(-1).empty());
+
+  // Other formats have raw rows in their own channel order, and no RGBA32 view.
+  Texture2D rgb(5, 3, TextureFormat::RGB24);
+  EXPECT_TRUE(rgb.Row32(0).empty());
+  auto bytes = rgb.RawRow(2);
+  ASSERT_EQ(bytes.size(), 15u);
+  bytes[12] = 255;  // red of pixel (4, 2)
+  ExpectColor(rgb.GetPixel(4, 2), {1, 0, 0, 1});
+  EXPECT_TRUE(rgb.RawRow(3).empty());
+
+  // Round trip of every byte through the shared conversions.
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(Texture2D::ToByte(Texture2D::ToFloat(static_cast<uint8_t>(b))), b);
+}
+
 TEST(Texture2D, ReadsClampToTheEdgeAndWritesOutsideAreIgnored) {
   Texture2D t(3, 2);
   t.SetPixel(0, 0, {1, 0, 0, 1});

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/engine/tests/TempFolder.h"
 #include "core/platform/OrvelConnection.h"
+#include "platform/engine/tests/TempFolder.h"
 #include "platform/net/HttpClient.h"
 #include "tools/backend/BackendServer.h"
 
@@ -117,6 +117,25 @@ TEST_F(Backend, AnEventSentTwiceIsKeptOnce) {
   EXPECT_EQ(events[0].data.at("level"), "1");
   EXPECT_EQ(events[2].replayId, "c");
   EXPECT_EQ(events[0].kivoUserId, r.kivoUserID);
+}
+
+TEST_F(Backend, AnEventKeepsItsParameterOrderAndAMissingMapStaysMissing) {
+  auto r = client().login(Login(), token);
+  auto ordered = Event("ordered");
+  ordered.__set_data(OrderedTextMap{{"zeta", "1"}, {"alpha", "2"}, {"mid", "3"}});
+  auto empty = Event("empty");
+  empty.__set_data(OrderedTextMap{});
+  auto none = Event("none");
+  none.__isset.data = false;
+  EXPECT_TRUE(client().trackEvents(r.sessionID, {ordered, empty, none}, token));
+  auto events = server.Store().Events();
+  ASSERT_EQ(events.size(), 3u);
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : events[0].data) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+  EXPECT_TRUE(events[1].hasData);
+  EXPECT_TRUE(events[1].data.empty());
+  EXPECT_FALSE(events[2].hasData);
 }
 
 TEST_F(Backend, ServesOnlyPostsToTheRpcPath) {

@@ -1,0 +1,653 @@
+#include "kit/paint/DBW_Brush.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "kit/paint/DBW_Helper.h"
+#include "platform/engine/Fields.h"
+
+namespace kivo {
+
+using engine::Color;
+using engine::Texture2D;
+using engine::TextureFormat;
+using engine::Vec2;
+
+namespace {
+
+// --- The stamp in progress ---
+
+struct StampState {
+  Texture2D* canvas = nullptr;
+  int width = 0, height = 0;
+  DBW_Rect rect;
+  DBW_Matrix matrix, inverse;
+  float opacity = 1.0f;
+  Color color;
+  Vec2 direction{0.0f};
+  const Texture2D* shape = nullptr;
+  const Texture2D* detail = nullptr;
+  Vec2 detailScale{0.5f};
+};
+
+StampState& Stamp() {
+  static StampState state;
+  return state;
+}
+
+// --- Blend formulas, written once for one pixel (float) and for eight at a time (vf8) ---
+
+// Everything the eight-pixel walk calls is inlined into it: it is also built for wider vectors, and a call
+// out to a helper built for the narrower ones would pass its vectors differently.
+#define DBW_INLINE [[gnu::always_inline]] inline
+
+using vf8 = float __attribute__((vector_size(32)));
+using vi8 = int32_t __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+constexpr int kPrefetchRows = 3;
+
+template <typename F>
+struct Rgba {
+  F r, g, b, a;
+  DBW_INLINE Rgba operator*(const Rgba& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+};
+
+template <typename F>
+DBW_INLINE F Splat(float v) {
+  return F{} + v;
+}
+DBW_INLINE bool Greater(float a, float b) {
+  return a > b;
+}
+DBW_INLINE vi8 Greater(vf8 a, vf8 b) {
+  return a > b;
+}
+DBW_INLINE bool Both(bool a, bool b) {
+  return a && b;
+}
+DBW_INLINE vi8 Both(vi8 a, vi8 b) {
+  return a & b;
+}
+DBW_INLINE float Pick(bool m, float a, float b) {
+  return m ? a : b;
+}
+DBW_INLINE vf8 Pick(vi8 m, vf8 a, vf8 b) {
+  return m ? a : b;
+}
+template <typename F, typename M>
+DBW_INLINE Rgba<F> Pick(M m, const Rgba<F>& a, const Rgba<F>& b) {
+  return {Pick(m, a.r, b.r), Pick(m, a.g, b.g), Pick(m, a.b, b.b), Pick(m, a.a, b.a)};
+}
+// clamp(t, 0, 1) as std::clamp has it.
+template <typename F>
+DBW_INLINE F Clamp01(F t) {
+  return Pick(Greater(Splat<F>(0.0f), t), Splat<F>(0.0f), Pick(Greater(t, Splat<F>(1.0f)), Splat<F>(1.0f), t));
+}
+
+// The stamp's constants: the working colour C = (Color.rgb, Color.a × Opacity) and the opacity.
+struct Constants {
+  float r, g, b, a, opacity;
+  Vec2 direction;
+  bool shapeIsAlpha;
+};
+
+// c = C, times the shape sample (all four channels) when there is a shape, times the detail sample when
+// there is one.
+template <typename F>
+DBW_INLINE Rgba<F> StampColour(const Constants& k, const Rgba<F>* shape, const Rgba<F>* detail) {
+  Rgba<F> c{Splat<F>(k.r), Splat<F>(k.g), Splat<F>(k.b), Splat<F>(k.a)};
+  if (shape) c = c * *shape;
+  if (detail) c = c * *detail;
+  return c;
+}
+
+// The formulas that leave a pixel as it was wherever the shape's alpha is 0, whatever the brush: the
+// eight-pixel walk skips such runs of pixels.
+template <typename Formula>
+inline constexpr bool kKeepsPixelsWithoutAlpha = false;
+
+struct AlphaBlendFormula {
+  template <typename F>
+  DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
+    const Rgba<F> c = StampColour(k, shape, detail);
+    const F keep = 1.0f - c.a;
+    const F a = c.a + old.a * keep;
+    const Rgba<F> out{(c.r * c.a + old.r * old.a * keep) / a, (c.g * c.a + old.g * old.a * keep) / a,
+                      (c.b * c.a + old.b * old.a * keep) / a, a};
+    return Pick(Greater(c.a, Splat<F>(0.0f)), out, old);
+  }
+};
+
+struct AlphaBlendRgbFormula {
+  template <typename F>
+  DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
+    const Rgba<F> c = StampColour(k, shape, detail);
+    const F keep = 1.0f - c.a;
+    const F a = c.a + old.a * keep;
+    const Rgba<F> out{(c.r * c.a + old.r * old.a * keep) / a, (c.g * c.a + old.g * old.a * keep) / a,
+                      (c.b * c.a + old.b * old.a * keep) / a, old.a};
+    return Pick(Both(Greater(old.a, Splat<F>(0.0f)), Greater(c.a, Splat<F>(0.0f))), out, old);
+  }
+};
+
+template <>
+inline constexpr bool kKeepsPixelsWithoutAlpha<AlphaBlendFormula> = true;
+template <>
+inline constexpr bool kKeepsPixelsWithoutAlpha<AlphaBlendRgbFormula> = true;
+
+struct AlphaEraseFormula {
+  template <typename F>
+  DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
+    F e = Splat<F>(k.opacity);
+    if (shape) e = e * shape->a;
+    if (detail) e = e * detail->a;
+    return {old.r, old.g, old.b, old.a - e};
+  }
+};
+
+struct AdditiveFormula {
+  template <typename F>
+  DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
+    const Rgba<F> c = StampColour(k, shape, detail);
+    return {old.r + c.r, old.g + c.g, old.b + c.b, old.a + c.a};
+  }
+};
+
+struct SubtractiveFormula {
+  template <typename F>
+  DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
+    const Rgba<F> c = StampColour(k, shape, detail);
+    return {old.r - c.r, old.g - c.g, old.b - c.b, old.a - c.a};
+  }
+};
+
+struct ReplaceFormula {
+  template <typename F>
+  DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
+    Rgba<F> c{Splat<F>(k.r), Splat<F>(k.g), Splat<F>(k.b), Splat<F>(k.a)};  // the shape does not tint
+    if (detail) c = c * *detail;
+    F t = Splat<F>(k.opacity);
+    if (shape) t = t * shape->a;
+    t = Clamp01(t);
+    return {old.r + (c.r - old.r) * t, old.g + (c.g - old.g) * t, old.b + (c.b - old.b) * t, old.a + (c.a - old.a) * t};
+  }
+};
+
+// The canvas as a normal map: x and y of the old normal plus the brush's push, z from the unit length
+// they leave (0 once they reach it), normalized, alpha repeating red.
+struct NormalFormula {
+  static Rgba<float> Apply(const Rgba<float>& old, const Rgba<float>* shape, const Rgba<float>* detail,
+                           const Constants& k) {
+    Vec2 n{old.r * 2.0f - 1.0f, old.g * 2.0f - 1.0f};
+    const Vec2 fromDetail = detail ? Vec2(detail->r * 2.0f - 1.0f, detail->g * 2.0f - 1.0f) : Vec2(0.0f);
+    if (!shape || k.shapeIsAlpha) {
+      const float o = shape ? k.opacity * shape->a : k.opacity;
+      n += o * (k.direction + fromDetail);
+    } else {
+      n += k.opacity * (Vec2(shape->r * 2.0f - 1.0f, shape->g * 2.0f - 1.0f) + fromDetail);
+    }
+    const float z = std::sqrt(std::max(0.0f, 1.0f - n.x * n.x - n.y * n.y));
+    engine::Vec3 v(n, z);
+    const float length = glm::length(v);
+    v = length > 0.0f ? v / length : engine::Vec3(0.0f, 0.0f, 1.0f);
+    return {v.x * 0.5f + 0.5f, v.y * 0.5f + 0.5f, v.z * 0.5f + 0.5f, v.x * 0.5f + 0.5f};
+  }
+};
+
+Rgba<float> FromColor(const Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+Color ToColor(const Rgba<float>& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+Constants ConstantsOf(const StampState& s) {
+  return {s.color.r,
+          s.color.g,
+          s.color.b,
+          s.color.a * s.opacity,
+          s.opacity,
+          s.direction,
+          s.shape && s.shape->format() == TextureFormat::A8};
+}
+
+// --- Which pixels of a row the quad covers ---
+
+// u (or v) of pixel x in a row, evaluated as the inverse matrix maps (x, y): (m0·x + m1·y) + m2.
+inline float Along(float m0, float rowPart, float m2, float x) {
+  return m0 * x + rowPart + m2;
+}
+
+// The pixels of row y whose (u, v) lie in [0, 1) x [0, 1), clipped to the rectangle. The coordinates only
+// grow (or only shrink) along a row, so they form one run; a generous estimate is narrowed with the exact
+// per-pixel test.
+bool RowSpan(const DBW_Matrix& inv, int y, const DBW_Rect& rect, int& first, int& end) {
+  const float fy = static_cast<float>(y);
+  const float rowU = inv.m01 * fy, rowV = inv.m11 * fy;
+  double lo = rect.XMin, hi = rect.XMax - 1;
+  const auto clip = [&](double slope, double base) {
+    if (slope == 0.0) {
+      if (!(base >= 0.0 && base < 1.0)) lo = 1.0, hi = 0.0;
+      return;
+    }
+    double a = -base / slope, b = (1.0 - base) / slope;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+  };
+  clip(inv.m00, static_cast<double>(rowU) + inv.m02);
+  clip(inv.m10, static_cast<double>(rowV) + inv.m12);
+  if (!(lo <= hi + 4.0)) return false;
+  first = std::max(rect.XMin, static_cast<int>(std::floor(std::max(lo, -1e9))) - 2);
+  end = std::min(rect.XMax, static_cast<int>(std::ceil(std::min(hi, 1e9))) + 3);
+  const auto inside = [&](int x) {
+    const float fx = static_cast<float>(x);
+    const float u = Along(inv.m00, rowU, inv.m02, fx), v = Along(inv.m10, rowV, inv.m12, fx);
+    return u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f;
+  };
+  while (first < end && !inside(first)) ++first;
+  while (end > first && !inside(end - 1)) --end;
+  return first < end;
+}
+
+// --- One pixel at a time: every format, shape and detail ---
+
+template <typename Formula>
+void WalkPixels() {
+  StampState& s = Stamp();
+  const Constants k = ConstantsOf(s);
+  const TextureFormat format = s.canvas->format();
+  const auto bpp = static_cast<size_t>(Texture2D::BytesPerPixel(format));
+  const float dx = DBW_Helper::Reciprocal(s.detailScale.x * static_cast<float>(s.width));
+  const float dy = DBW_Helper::Reciprocal(s.detailScale.y * static_cast<float>(s.height));
+  for (int y = s.rect.YMin; y < s.rect.YMax; ++y) {
+    int first, end;
+    if (!RowSpan(s.inverse, y, s.rect, first, end)) continue;
+    uint8_t* row = s.canvas->RawRow(y).data();
+    const float fy = static_cast<float>(y);
+    const float rowU = s.inverse.m01 * fy, rowV = s.inverse.m11 * fy;
+    for (int x = first; x < end; ++x) {
+      const float fx = static_cast<float>(x);
+      const float u = Along(s.inverse.m00, rowU, s.inverse.m02, fx);
+      const float v = Along(s.inverse.m10, rowV, s.inverse.m12, fx);
+      uint8_t* p = row + static_cast<size_t>(x) * bpp;
+      Rgba<float> shape, detail;
+      if (s.shape) shape = FromColor(s.shape->GetPixelBilinear(u, v));
+      if (s.detail) detail = FromColor(DBW_Brush::SampleRepeat(*s.detail, dx * fx, dy * fy));
+      const Rgba<float> out = Formula::Apply(FromColor(Texture2D::DecodePixel(format, p)), s.shape ? &shape : nullptr,
+                                             s.detail ? &detail : nullptr, k);
+      Texture2D::EncodePixel(format, p, ToColor(out));
+    }
+  }
+}
+
+// --- Eight pixels at a time: RGBA32 canvases with no detail, and no shape or one that only has alpha ---
+
+// A shape whose colour is white everywhere, as the four alpha bytes each bilinear sample reads (the texel
+// and its right, upper and upper-right neighbours, clamped to the edge) packed per texel, for x and y
+// from -1. Built once per shape and kept while the shape's pixels stay as they were.
+struct ShapeQuads {
+  int64_t id = -1;
+  uint64_t revision = 0;
+  int width = 0, height = 0;
+  bool usable = false;
+  std::vector<uint32_t> quads;
+};
+
+const ShapeQuads* QuadsOf(const Texture2D& shape) {
+  static std::array<ShapeQuads, 4> cache;
+  static size_t next = 0;
+  for (const auto& c : cache)
+    if (c.id == shape.GetInstanceID() && c.revision == shape.revision()) return c.usable ? &c : nullptr;
+  ShapeQuads& c = cache[next++ % cache.size()];
+  c.id = shape.GetInstanceID();
+  c.revision = shape.revision();
+  c.width = shape.width();
+  c.height = shape.height();
+  c.usable = c.width > 0 && c.height > 0;
+  const TextureFormat format = shape.format();
+  const auto bpp = static_cast<size_t>(Texture2D::BytesPerPixel(format));
+  static std::vector<uint8_t> alpha;
+  alpha.assign(static_cast<size_t>(c.width) * static_cast<size_t>(c.height), 0);
+  for (int y = 0; y < c.height && c.usable; ++y) {
+    const uint8_t* row = shape.RawRow(y).data();
+    for (int x = 0; x < c.width; ++x) {
+      const Color t = Texture2D::DecodePixel(format, row + static_cast<size_t>(x) * bpp);
+      if (t.r != 1.0f || t.g != 1.0f || t.b != 1.0f) {
+        c.usable = false;  // a tinted shape: the pixel-by-pixel walk samples all four channels
+        break;
+      }
+      alpha[static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)] = Texture2D::ToByte(t.a);
+    }
+  }
+  if (!c.usable) return nullptr;
+  const auto at = [&](int x, int y) -> uint32_t {
+    x = std::clamp(x, 0, c.width - 1);
+    y = std::clamp(y, 0, c.height - 1);
+    return alpha[static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x)];
+  };
+  c.quads.resize(static_cast<size_t>(c.width + 1) * static_cast<size_t>(c.height + 1));
+  for (int y = -1; y < c.height; ++y)
+    for (int x = -1; x < c.width; ++x)
+      c.quads[static_cast<size_t>(y + 1) * static_cast<size_t>(c.width + 1) + static_cast<size_t>(x + 1)] =
+          at(x, y) | at(x + 1, y) << 8 | at(x, y + 1) << 16 | at(x + 1, y + 1) << 24;
+  return &c;
+}
+
+static_assert(std::endian::native == std::endian::little, "RGBA32 pixels are read as little-endian words");
+
+DBW_INLINE vf8 ByteChannel(vi8 words, int shift) {
+  return __builtin_convertvector((words >> shift) & 255, vf8) * (1.0f / 255.0f);
+}
+
+// Texture2D::ToByte on eight values.
+DBW_INLINE vi8 ToBytes(vf8 v) {
+  const vf8 zero{}, one = zero + 1.0f;
+  v = zero < v ? v : zero;
+  v = v < one ? v : one;
+  return __builtin_convertvector(v * 255.0f + 0.5f, vi8);
+}
+
+struct VectorJob {
+  const StampState* stamp;
+  const ShapeQuads* quads;  // none: no shape
+  Constants k;
+};
+
+// Texture2D::GetPixelBilinear's alpha at eight (u, v), from the packed quads.
+DBW_INLINE vf8 SampleAlpha(const ShapeQuads& q, vf8 u, vf8 v) {
+  const vf8 one = vf8{} + 1.0f;
+  const vf8 sx = u * static_cast<float>(q.width) - 0.5f, sy = v * static_cast<float>(q.height) - 0.5f;
+  vi8 ix = __builtin_convertvector(sx, vi8);
+  vf8 fx = __builtin_convertvector(ix, vf8);
+  const vi8 belowX = fx > sx;  // truncation went up: floor is one less
+  ix += belowX;
+  fx -= (vf8)((vi8)one & belowX);
+  vi8 iy = __builtin_convertvector(sy, vi8);
+  vf8 fy = __builtin_convertvector(iy, vf8);
+  const vi8 belowY = fy > sy;
+  iy += belowY;
+  fy -= (vf8)((vi8)one & belowY);
+  const vf8 tx = sx - fx, ty = sy - fy;
+  // Inside the quad the indices already lie in -1 .. size - 1; lanes past the run's end are kept there too.
+  ix = ix < -1 ? -1 : ix;
+  ix = ix > q.width - 1 ? q.width - 1 : ix;
+  iy = iy < -1 ? -1 : iy;
+  iy = iy > q.height - 1 ? q.height - 1 : iy;
+  const vi8 index = (iy + 1) * (q.width + 1) + (ix + 1);
+  vi8 packed;
+  for (int i = 0; i < kLanes; ++i) packed[i] = static_cast<int32_t>(q.quads[static_cast<size_t>(index[i])]);
+  const vf8 s00 = ByteChannel(packed, 0), s10 = ByteChannel(packed, 8);
+  const vf8 s01 = ByteChannel(packed, 16), s11 = ByteChannel(packed, 24);
+  const vf8 bottom = s00 + (s10 - s00) * tx, top = s01 + (s11 - s01) * tx;
+  return bottom + (top - bottom) * ty;
+}
+
+// Eight pixels from x on in a row, as RGBA32 words, blended.
+template <typename Formula>
+DBW_INLINE vi8 BlendChunk(const VectorJob& job, int x, float rowU, float rowV, vi8 words) {
+  const DBW_Matrix& inv = job.stamp->inverse;
+  vf8 lane;
+  for (int i = 0; i < kLanes; ++i) lane[i] = static_cast<float>(i);
+  const vf8 one = vf8{} + 1.0f;
+  const vf8 fx = static_cast<float>(x) + lane;
+  const vf8 u = inv.m00 * fx + rowU + inv.m02;
+  const vf8 v = inv.m10 * fx + rowV + inv.m12;
+  const Rgba<vf8> old{ByteChannel(words, 0), ByteChannel(words, 8), ByteChannel(words, 16), ByteChannel(words, 24)};
+  Rgba<vf8> shape;
+  if (job.quads) {
+    shape = {one, one, one, SampleAlpha(*job.quads, u, v)};
+    if constexpr (kKeepsPixelsWithoutAlpha<Formula>) {
+      const vi8 clear = shape.a == vf8{};
+      bool all = true;
+      for (int i = 0; i < kLanes; ++i) all = all && clear[i];
+      if (all) return words;
+    }
+  }
+  const Rgba<vf8>* none = nullptr;
+  const Rgba<vf8> out = Formula::Apply(old, job.quads ? &shape : none, none, job.k);
+  return ToBytes(out.r) | ToBytes(out.g) << 8 | ToBytes(out.b) << 16 | ToBytes(out.a) << 24;
+}
+
+template <typename Formula>
+DBW_INLINE void WalkRowsVector(const VectorJob& job) {
+  const StampState& s = *job.stamp;
+  const DBW_Matrix& inv = s.inverse;
+  for (int y = s.rect.YMin; y < s.rect.YMax; ++y) {
+    int first, end;
+    if (!RowSpan(inv, y, s.rect, first, end)) continue;
+    engine::Color32* row = s.canvas->Row32(y).data();
+    // A stamp visits rows far apart in memory: ask for a row ahead while this one is blended.
+    if (y + kPrefetchRows < s.rect.YMax) {
+      const engine::Color32* ahead = row + static_cast<ptrdiff_t>(kPrefetchRows) * s.width;
+      for (int x = std::max(first - kLanes, 0); x < std::min(end + kLanes, s.width); x += 16)
+        __builtin_prefetch(ahead + x, 1);
+    }
+    const float fy = static_cast<float>(y);
+    const float rowU = inv.m01 * fy, rowV = inv.m11 * fy;
+    int x = first;
+    for (; x + kLanes <= end; x += kLanes) {
+      vi8 words;
+      std::memcpy(&words, row + x, sizeof(words));
+      words = BlendChunk<Formula>(job, x, rowU, rowV, words);
+      std::memcpy(static_cast<void*>(row + x), &words, sizeof(words));
+    }
+    if (x < end) {  // the last few pixels, through a copy so nothing past the row is touched
+      const auto bytes = static_cast<size_t>(end - x) * sizeof(engine::Color32);
+      vi8 words{};
+      std::memcpy(&words, row + x, bytes);
+      words = BlendChunk<Formula>(job, x, rowU, rowV, words);
+      std::memcpy(static_cast<void*>(row + x), &words, bytes);
+    }
+  }
+}
+
+// Built for the machine's widest vectors where there is a choice.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define DBW_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define DBW_VECTOR_CLONES
+#endif
+
+DBW_VECTOR_CLONES void PaintVector(DBW_BlendMode mode, const VectorJob& job) {
+  switch (mode) {
+    case DBW_BlendMode::AlphaBlend:
+      return WalkRowsVector<AlphaBlendFormula>(job);
+    case DBW_BlendMode::AlphaBlendRgb:
+      return WalkRowsVector<AlphaBlendRgbFormula>(job);
+    case DBW_BlendMode::AlphaErase:
+      return WalkRowsVector<AlphaEraseFormula>(job);
+    case DBW_BlendMode::AdditiveBlend:
+      return WalkRowsVector<AdditiveFormula>(job);
+    case DBW_BlendMode::SubtractiveBlend:
+      return WalkRowsVector<SubtractiveFormula>(job);
+    case DBW_BlendMode::Replace:
+      return WalkRowsVector<ReplaceFormula>(job);
+    case DBW_BlendMode::NormalBlend:
+      break;
+  }
+}
+
+// The eight-at-a-time walk when the stamp allows it (the same pixels either way); false otherwise.
+bool TryPaintVector(DBW_BlendMode mode) {
+  const StampState& s = Stamp();
+  if (s.canvas->format() != TextureFormat::RGBA32 || s.detail || mode == DBW_BlendMode::NormalBlend) return false;
+  const ShapeQuads* quads = nullptr;
+  if (s.shape) {
+    quads = QuadsOf(*s.shape);
+    if (!quads) return false;
+  }
+  PaintVector(mode, {&s, quads, ConstantsOf(s)});
+  return true;
+}
+
+// The formula of each blend mode.
+template <DBW_BlendMode Mode>
+struct FormulaFor;
+template <>
+struct FormulaFor<DBW_BlendMode::AlphaBlend> : std::type_identity<AlphaBlendFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::AlphaBlendRgb> : std::type_identity<AlphaBlendRgbFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::AlphaErase> : std::type_identity<AlphaEraseFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::AdditiveBlend> : std::type_identity<AdditiveFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::SubtractiveBlend> : std::type_identity<SubtractiveFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::NormalBlend> : std::type_identity<NormalFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::Replace> : std::type_identity<ReplaceFormula> {};
+template <DBW_BlendMode Mode>
+using FormulaOf = typename FormulaFor<Mode>::type;
+
+// The eight-at-a-time walk where it applies (NormalBlend never), else pixel by pixel.
+template <typename Formula>
+void PaintMode(DBW_BlendMode mode) {
+  if (!TryPaintVector(mode)) WalkPixels<Formula>();
+}
+
+template <typename Formula>
+Color BlendOne(const Color& old, const Color& shape, const Color& detail) {
+  const StampState& s = Stamp();
+  const Rgba<float> sh = FromColor(shape), de = FromColor(detail);
+  return ToColor(Formula::Apply(FromColor(old), s.shape ? &sh : nullptr, s.detail ? &de : nullptr, ConstantsOf(s)));
+}
+
+}  // namespace
+
+// --- DBW_Brush ---
+
+void DBW_Brush::Bind(engine::Fields& f) {
+  f("Name", Name);
+  f("Opacity", Opacity);
+  f("Angle", Angle);
+  f("Offset", Offset);
+  f("Size", Size);
+  f.Field("Blend", Blend, kDBW_BlendModeNames);
+  f("Shape", Shape);
+  f("Color", Color);
+  f("Direction", Direction);
+  f("Detail", Detail);
+  f("DetailScale", DetailScale);
+}
+
+DBW_Brush& DBW_Brush::TempInstance() {
+  static DBW_Brush temp;
+  return temp;
+}
+
+DBW_Brush& DBW_Brush::GetTempClone() const {
+  DBW_Brush& temp = TempInstance();
+  CopyTo(&temp);
+  return temp;
+}
+
+void DBW_Brush::CopyTo(DBW_Brush* other) const {
+  if (!other || other == this) return;
+  other->Name = Name;
+  other->Opacity = Opacity;
+  other->Angle = Angle;
+  other->Offset = Offset;
+  other->Size = Size;
+  other->Blend = Blend;
+  other->Shape = Shape;
+  other->Color = Color;
+  other->Direction = Direction;
+  other->Detail = Detail;
+  other->DetailScale = DetailScale;
+}
+
+bool DBW_Brush::CalculateRect(DBW_Rect& rect) {
+  const StampState& s = Stamp();
+  const Vec2 corners[] = {s.matrix.MultiplyPoint(0, 0), s.matrix.MultiplyPoint(1, 0), s.matrix.MultiplyPoint(0, 1),
+                          s.matrix.MultiplyPoint(1, 1)};
+  Vec2 lo = corners[0], hi = corners[0];
+  for (const Vec2& c : corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
+  if (!(lo.x < hi.x && lo.y < hi.y)) return false;
+  const auto clampTo = [](float v, int size) {
+    return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(size)));
+  };
+  rect.Set(clampTo(std::floor(lo.x), s.width), clampTo(std::ceil(hi.x), s.width), clampTo(std::floor(lo.y), s.height),
+           clampTo(std::ceil(hi.y), s.height));
+  return true;
+}
+
+bool DBW_Brush::IsInsideShape(const DBW_Matrix& inverseMatrix, int x, int y, Vec2& shapeCoord) {
+  shapeCoord = inverseMatrix.MultiplyPoint(static_cast<float>(x), static_cast<float>(y));
+  return shapeCoord.x >= 0.0f && shapeCoord.x < 1.0f && shapeCoord.y >= 0.0f && shapeCoord.y < 1.0f;
+}
+
+engine::Color DBW_Brush::SampleRepeat(const Texture2D& texture, float u, float v) {
+  return texture.GetPixelBilinear(std::fmod(u, 1.0f), std::fmod(v, 1.0f));
+}
+
+void DBW_Brush::Paint(Texture2D& newCanvas, const DBW_Matrix& newMatrix) const {
+  StampState& s = Stamp();
+  s.canvas = &newCanvas;
+  s.width = newCanvas.width();
+  s.height = newCanvas.height();
+  s.matrix = newMatrix;
+  // A quad of no area covers no pixel, even turned so that its box has one (its matrix would invert to
+  // the identity and paint the canvas corner).
+  if (!CalculateRect(s.rect) || newMatrix.Determinant() == 0.0f) return;
+  s.inverse = newMatrix.Inverse();
+  s.opacity = Opacity;
+  s.color = Color;
+  s.direction = Direction;
+  s.shape = Shape.get();
+  s.detail = Detail.get();
+  s.detailScale = DetailScale;
+  if (!OnPrePaint.Empty()) OnPrePaint.Raise(newCanvas, s.rect);
+  switch (Blend) {
+    case DBW_BlendMode::AlphaBlend:
+      AlphaBlend::Paint();
+      break;
+    case DBW_BlendMode::AlphaBlendRgb:
+      AlphaBlendRGB::Paint();
+      break;
+    case DBW_BlendMode::AlphaErase:
+      AlphaErase::Paint();
+      break;
+    case DBW_BlendMode::AdditiveBlend:
+      AdditiveBlend::Paint();
+      break;
+    case DBW_BlendMode::SubtractiveBlend:
+      SubtractiveBlend::Paint();
+      break;
+    case DBW_BlendMode::NormalBlend:
+      NormalBlend::Paint();
+      break;
+    case DBW_BlendMode::Replace:
+      Replace::Paint();
+      break;
+  }
+  if (!OnPostPaint.Empty()) OnPostPaint.Raise(newCanvas, s.rect);
+  s.shape = s.detail = nullptr;  // the brush holds them only while it stamps
+}
+
+template <DBW_BlendMode Mode>
+void DBW_Brush::BlendModeClass<Mode>::Paint() {
+  PaintMode<FormulaOf<Mode>>(Mode);
+}
+
+template <DBW_BlendMode Mode>
+engine::Color DBW_Brush::BlendModeClass<Mode>::Blend(const engine::Color& old, const engine::Color& shape,
+                                                     const engine::Color& detail) {
+  return BlendOne<FormulaOf<Mode>>(old, shape, detail);
+}
+
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AlphaBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AlphaBlendRgb>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AlphaErase>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AdditiveBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::SubtractiveBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::NormalBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::Replace>;
+
+}  // namespace kivo

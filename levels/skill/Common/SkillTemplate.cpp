@@ -1,0 +1,51 @@
+#include "levels/skill/Common/SkillTemplate.h"
+
+#include <algorithm>
+
+#include "flow/FlowScenes.h"
+#include "flow/LevelEnd.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/services/haptics/Haptics.h"
+
+namespace kivo::skill {
+
+std::string LoadedScene() {
+  return engine::SceneManager::GetActiveScene().name();
+}
+
+void LoadScene(std::string_view name, const GameSettings* settings) {
+  FlowScenes::Load(name, settings);
+}
+
+void PlayClip(eClipName clip) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClip(clip);
+}
+
+bool HeavyPulse(float& lastPulse, float interval) {
+  const float now = engine::Time::realtimeSinceStartup();
+  if (now - lastPulse < std::max(interval, kLeastPulseInterval)) return false;
+  lastPulse = now;
+  engine::Haptics::HeavyImpact();
+  return true;
+}
+
+void ShowTextFlyer(const std::vector<engine::Ref<TextFlyer>>& pool, const std::string& msg) {
+  for (const auto& flyer : pool) {
+    if (!flyer || flyer->gameObject().activeSelf()) continue;
+    if (flyer->text) flyer->text->SetText(msg);
+    flyer->gameObject().SetActive(true);
+    return;
+  }
+}
+
+void SelfCareQuitHook(const GameSettings* settings, const std::string& bonusSceneName) {
+  LevelEnd::EndEventOnQuit(settings);
+  if (StaticData::lastScene != bonusSceneName) {
+    StaticData::SetLastScene(bonusSceneName);
+  } else if (settings) {
+    settings->TryNextLevel();
+  }
+}
+
+}  // namespace kivo::skill

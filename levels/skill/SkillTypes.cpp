@@ -1,0 +1,11 @@
+#include "levels/skill/SkillTypes.h"
+
+#include "platform/engine/TypeRegistry.h"
+
+namespace kivo {
+
+void RegisterSkillTypes() {
+  using engine::TypeRegistry;
+}
+
+}  // namespace kivo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/SDKInitializationStep.h"
+
+namespace kivo {
+
+// Start-up step of the social SDK: initializes it unless it already is, activates the app and
+// completes. An SDK that never finishes its initialization holds the step back.
+class FacebookSDKInitializationStep : public SDKInitializationStep {
+ protected:
+  void InternalStep() override;
+};
+
+}  // namespace kivo
