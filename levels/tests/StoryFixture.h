@@ -155,32 +155,16 @@ class StoryTest : public ::testing::Test {
     return a ? a->GetCurrentStateName() : "(no animator)";
   }
 
-  // A sound player that lives across loads, whose clips play long enough to be counted afterwards.
-  void AddSoundPlayer() {
-    auto& o = engine.CreateObject("SoundManager");
-    o.SetActive(false);
-    auto& sound = o.AddComponent<kivo::SoundManager>();
-    sound.gameSettigns = settings;
-    for (int i = 0; i < 16; ++i) {
-      auto& source = engine.CreateObject("SFX", &o).AddComponent<engine::AudioSource>();
-      source.SetPlayOnAwake(false);
-      sound.audioSFX.emplace_back(&source);
-    }
-    for (size_t id = 1; id < kivo::kClipNames.size(); ++id) {
-      auto clip = std::make_shared<engine::AudioClip>(kivo::kClipNames[id], 10000.0f);
-      sound.clipDetail.push_back({static_cast<kivo::eClipName>(id), clip, 1.0f});
-    }
-    o.SetActive(true);
-  }
-  // How often the sound player has played `clip`.
+  // How often the sound player has played `clip` (its clips outlast a test).
   static int Played(kivo::eClipName clip) {
     kivo::SoundManager* sound = kivo::SoundManager::instance.get();
     if (!sound) return 0;
+    std::shared_ptr<engine::AudioClip> played;
+    for (const auto& entry : sound->clipDetail)
+      if (entry.clipName == clip) played = entry.clip;
     int n = 0;
     for (const auto& source : sound->audioSFX)
-      if (source && source->isPlaying() && source->clip() &&
-          source->clip()->name() == kivo::kClipNames[static_cast<size_t>(clip)])
-        ++n;
+      if (played && source && source->isPlaying() && source->clip() == played) ++n;
     return n;
   }
 
@@ -201,7 +185,10 @@ class StoryTest : public ::testing::Test {
       sound.audioSFX.emplace_back(&source);
     }
     sound.clipDetail = {{kivo::eClipName::buttons, std::make_shared<engine::AudioClip>("click", 60.0f), 1.0f},
-                        {kivo::eClipName::confitee, std::make_shared<engine::AudioClip>("confetti", 60.0f), 1.0f}};
+                        {kivo::eClipName::confitee, std::make_shared<engine::AudioClip>("confetti", 60.0f), 1.0f},
+                        {kivo::eClipName::doorBell, std::make_shared<engine::AudioClip>("bell", 60.0f), 1.0f},
+                        {kivo::eClipName::dogBark, std::make_shared<engine::AudioClip>("bark", 60.0f), 1.0f},
+                        {kivo::eClipName::doorOpen, std::make_shared<engine::AudioClip>("door", 60.0f), 1.0f}};
     o.SetActive(true);
   }
 };
