@@ -6,7 +6,9 @@
 #include "levels/skill/Common/SkillLevel.h"
 #include "levels/tests/StoryFixture.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/input/Input.h"
 #include "platform/services/haptics/Haptics.h"
+#include "platform/ui/EventSystem.h"
 
 // The template's own steps, on a bare level built for them: the fail page, the weekly and bonus pages,
 // the flyer pool and the haptic throttle, which the levels of this folder use only in part.
@@ -46,6 +48,21 @@ class GameManager : public kivo::skill::SkillLevel<GameManager> {
     co_await Confetti(1.0f);
     co_await ContinueThenAdvance(1.0f);
   }
+};
+
+// Notes what it hears, in the order it hears it.
+class Recorder : public engine::Component,
+                 public engine::ColliderPointerHandler,
+                 public engine::IPointerEnterHandler,
+                 public engine::IPointerExitHandler {
+ public:
+  static inline std::vector<std::string> heard;
+  void Update() override {
+    if (engine::Input::GetMouseButtonDown(0)) heard.push_back(name() + " update");
+  }
+  void OnMouseDown() override { heard.push_back(name() + " collider down"); }
+  void OnPointerEnter(engine::PointerEventData&) override { heard.push_back(name() + " enter"); }
+  void OnPointerExit(engine::PointerEventData&) override { heard.push_back(name() + " exit"); }
 };
 
 }  // namespace SkillProbe
@@ -370,6 +387,37 @@ TEST_P(HapticThrottle, AHeldFingerPulsesOncePerIntervalNeverEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Intervals, HapticThrottle,
                          ::testing::Values(PulseCase{0.1f, 10}, PulseCase{0.0f, 10}, PulseCase{0.25f, 4}));
+
+// A level's Update reads what a tap on a collider or a UI element set in the same frame (a bottle chosen,
+// a finger entering the joystick): pointer events come first, whatever the creation order.
+TEST_F(SkillTemplate, PointerEventsOfAFrameRunBeforeItsUpdates) {
+  engine::TypeRegistry::RegisterComponent<SkillProbe::Recorder>("SkillProbe.Recorder");
+  engine::Json rect = {{"type", "RectTransform"}, {"fields", {{"sizeDelta", {400, 400}}}}};
+  engine::AssetDatabase::Current().RegisterSceneDocument(
+      "Order",
+      {{"objects",
+        {{{"name", "Level"}, {"components", {{{"type", "SkillProbe.Recorder"}}}}},
+         {{"name", "Main Camera"},
+          {"tag", "MainCamera"},
+          {"position", {0, 0, -10}},
+          {"components", {{{"type", "Camera"}}}}},
+         {{"name", "Bottle"}, {"components", {{{"type", "BoxCollider"}}, {{"type", "SkillProbe.Recorder"}}}}},
+         {{"name", "Canvas"},
+          {"components",
+           {{{"type", "RectTransform"}},
+            {{"type", "Canvas"}, {"fields", {{"renderMode", "ScreenSpaceOverlay"}}}},
+            {{"type", "GraphicRaycaster"}}}},
+          {"children",
+           {{{"name", "Stick"}, {"components", {rect, {{"type", "Image"}}, {{"type", "SkillProbe.Recorder"}}}}}}}}}}});
+  SkillProbe::Recorder::heard.clear();
+  Boot("Order");
+  engine.Frame();
+  script->Tap({540, 960});
+  engine.RunFrames(3);
+  EXPECT_EQ(SkillProbe::Recorder::heard,
+            (std::vector<std::string>{"Bottle collider down", "Stick enter", "Level update", "Bottle update",
+                                      "Stick update", "Stick exit"}));
+}
 
 TEST(SkillLists, AnIndexOutsideTheListIsSkippedWithAWarning) {
   engine::LogCapture log;

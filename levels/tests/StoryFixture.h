@@ -25,6 +25,8 @@
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/ColliderPicker.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
@@ -57,6 +59,8 @@ class StoryTest : public ::testing::Test {
     engine::RegisterUiTypes();
     engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterPhysicsTypes();
+    engine::InstallMainCameraPicker();
     kivo::RegisterFlowTypes();
     kivo::RegisterKitTypes();
     kivo::RegisterLevelTypes();
