@@ -1,6 +1,9 @@
 #include "levels/LevelTypes.h"
 
+#include "kit/LevelControllers.h"
+#include "levels/skill/MiniGameDrum/GameManager.h"
 #include "levels/skill/SkillTypes.h"
+#include "levels/skill/StealSceneForDrum/GameManager.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
@@ -13,8 +16,8 @@
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
-#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
+#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
 #include "levels/story/CommonSittingScene/GameManager.h"
@@ -37,8 +40,8 @@
 #include "levels/story/PrepareMilkScene/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
-#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
+#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
 #include "levels/story/WhoDoITell/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
@@ -89,6 +92,8 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<IamBored::GameManager>("IamBored.GameManager");
   TypeRegistry::RegisterComponent<ButtonsAndGoAwayScene::GameManager>("ButtonsAndGoAwayScene.GameManager");
   TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
+  LevelControllers::Register<StealSceneForDrum::GameManager>("StealSceneForDrum::GameManager");
+  LevelControllers::Register<MiniGameDrum::GameManager>("MiniGameDrum::GameManager");
 }
 
 }  // namespace kivo
