@@ -40,6 +40,7 @@
 #include "levels/story/PrepareMilkScene/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/SelfCare/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
@@ -94,6 +95,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
   LevelControllers::Register<StealSceneForDrum::GameManager>("StealSceneForDrum::GameManager");
   LevelControllers::Register<MiniGameDrum::GameManager>("MiniGameDrum::GameManager");
+  TypeRegistry::RegisterComponent<SelfCare::GameManager>("SelfCare.GameManager");
 }
 
 }  // namespace kivo

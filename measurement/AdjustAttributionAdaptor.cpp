@@ -96,9 +96,9 @@ void AdjustAttributionAdaptor::Bind(engine::Fields& f) {
 // --- Set-up ----------------------------------------------------------------------------------------------
 
 void AdjustAttributionAdaptor::Initialize(std::shared_ptr<IAttributionSettings> attributionSettings) {
-  _attributionSettings = std::move(attributionSettings);
-  _moduleSettings = std::dynamic_pointer_cast<ModuleSettings>(_attributionSettings);
-  _startStep = _moduleSettings ? _moduleSettings->ModuleInitializationStep() : nullptr;
+  auto moduleSettings = std::dynamic_pointer_cast<ModuleSettings>(attributionSettings);
+  _moduleSettings = moduleSettings;
+  _startStep = moduleSettings ? moduleSettings->ModuleInitializationStep() : nullptr;
   if (_startStep) {
     _startStep->Initialized().Add({this, kStartHandler}, Alive([this] { Start(); }));
   } else {

@@ -90,8 +90,8 @@ class AdjustAttributionAdaptor final : public AttributionAdaptor {
     };
   }
 
-  std::shared_ptr<IAttributionSettings> _attributionSettings;
-  std::shared_ptr<ModuleSettings> _moduleSettings;
+  // The settings hold this adaptor: kept weakly, so neither keeps the other alive.
+  std::weak_ptr<ModuleSettings> _moduleSettings;
   std::shared_ptr<SDKInitializationStep> _startStep;
   std::shared_ptr<Attribution> attr = std::make_shared<Attribution>();
   bool initialized = false;

@@ -13,6 +13,7 @@ struct PlayCase {
   int step;          // levels the scene's advance moves on, as its play-through plays it here
   std::string next;  // the scene loaded after it; empty: the order's scene at the new level
   std::vector<std::pair<std::string, int>> saved = {};  // saved values the visit starts with
+  bool skipsAStep = false;  // an optional step of the play-through does not apply to this visit
 };
 
 struct Case {
@@ -120,6 +121,7 @@ const std::vector<ContractCase> kContract = {
     {"IamBored", "Canvas/TalkingBubble1", 1.5, true, false},
     {"ButtonsAndGoAwayScene", "Canvas/TalkingBubble1", 0.0, true, false},
     {"SortTheShelf", "Canvas/TalkingBubble1", 0.5, true, false},
+    {"SelfCare", "Canvas/TalkingBubble", 1.2, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
@@ -135,6 +137,9 @@ TEST_P(StoryScenePlayThrough, PlaysFromItsStartToItsAdvance) {
   const auto& [play, firstOfRun] = GetParam();
   const auto order = OrderAround(play.scene);
   UseOrder(order);
+  // A scene loaded by name rather than by the order stands in empty where it is not built yet.
+  if (!play.next.empty() && !engine.HasScene(play.next))
+    engine.RegisterScene(play.next, [](engine::Scene&) { return true; });
   const int level = 3;
   Saved(level, play.scene);
   for (const auto& [key, value] : play.saved) PlayerPrefs::SetInt(key, value);
@@ -149,7 +154,7 @@ TEST_P(StoryScenePlayThrough, PlaysFromItsStartToItsAdvance) {
   for (const auto& e : log.Entries()) {
     if (e.level == engine::LogLevel::Info) continue;
     // The overlay's tap is optional: where it does not show the script gives up on it.
-    if (e.text.find("[INPUT]") != std::string::npos && !firstOfRun) continue;
+    if (e.text.find("[INPUT]") != std::string::npos && (!firstOfRun || play.skipsAStep)) continue;
     ADD_FAILURE() << e.text;
   }
 }

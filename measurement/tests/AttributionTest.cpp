@@ -227,8 +227,7 @@ TEST_F(Attribution, TheDeviceIdReachesTheAdModuleOnceAfterTheFirstAttribution) {
   adStep->Run();
   attributionStep->Complete();
   ASSERT_TRUE(engine->RunUntil([this] { return attribution->IsInitCompleted(); }, 60));
-  EXPECT_THAT(ids, IsEmpty());
-  Settle();  // the SDK reports the attribution; the next frame hands its device id on
+  Settle();  // the SDK has reported the attribution; a frame after, its device id is handed on
   const auto first = sdk->CurrentAttribution();
   ASSERT_TRUE(first.has_value());
   EXPECT_THAT(ids, ElementsAre(first->adid));

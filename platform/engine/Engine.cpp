@@ -101,7 +101,9 @@ void Engine::RaiseLogLines() {
 
 // --- Frames ------------------------------------------------------------------------------------
 
-void Engine::SetClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
+void Engine::SetClock(std::unique_ptr<Clock> clock) {
+  _clock = std::move(clock);
+}
 
 void Engine::Frame() {
   if (_quit) return;
@@ -582,7 +584,7 @@ namespace {
 class CopyReferences final : public ReferenceWriter, public ReferenceResolver {
  public:
   std::unordered_map<const Object*, size_t> localIndex;  // original object or component -> slot
-  std::vector<Object*> copies;                            // slot -> copy
+  std::vector<Object*> copies;                           // slot -> copy
   std::vector<Object*> external;
   std::vector<std::shared_ptr<Asset>> assets;
 
@@ -716,7 +718,9 @@ void Engine::RegisterScene(std::string_view name, SceneBuilder builder) {
   _registry.emplace_back(std::string(name), std::move(builder));
 }
 
-bool Engine::HasScene(std::string_view name) const { return BuildIndexOf(name) >= 0; }
+bool Engine::HasScene(std::string_view name) const {
+  return BuildIndexOf(name) >= 0;
+}
 
 int Engine::BuildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < _registry.size(); ++i)
@@ -741,7 +745,9 @@ bool Engine::RequestLoad(std::string_view name) {
   return true;
 }
 
-void Engine::UnfreezeAfterFailedLoad() { _active->Unfreeze(); }
+void Engine::UnfreezeAfterFailedLoad() {
+  _active->Unfreeze();
+}
 
 void Engine::UnloadScene(Scene& scene) {
   ForEachSystem([&scene](EngineSystem& s) { s.SceneUnloading(scene); });
@@ -769,6 +775,7 @@ bool Engine::BuildScene(const std::string& name) {
     auto roots = next->roots();
     for (auto* r : roots) Destroy(*r);
     Log::Error("[ENGINE] Scene '" + name + "' was not loaded");
+    _sceneLoadFailed.Raise(name);
     return false;
   }
   UnloadScene(*_active);
@@ -872,16 +879,28 @@ void Engine::Quit() {
 GameObject* Instantiate(const GameObject& original, GameObject* parent) {
   return Engine::Current().Instantiate(original, parent);
 }
-void Destroy(Object* object, float delay) { Engine::Current().Destroy(object, delay); }
-void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+void Destroy(Object* object, float delay) {
+  Engine::Current().Destroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+  Engine::Current().DestroyImmediate(object);
+}
 
 void SceneManager::RegisterScene(std::string_view name, SceneBuilder builder) {
   Engine::Current().RegisterScene(name, std::move(builder));
 }
-bool SceneManager::HasScene(std::string_view name) { return Engine::Current().HasScene(name); }
-std::vector<std::string> SceneManager::SceneNames() { return Engine::Current().SceneNames(); }
-int SceneManager::BuildIndexOf(std::string_view name) { return Engine::Current().BuildIndexOf(name); }
-bool SceneManager::LoadScene(std::string_view name) { return Engine::Current().RequestLoad(name); }
+bool SceneManager::HasScene(std::string_view name) {
+  return Engine::Current().HasScene(name);
+}
+std::vector<std::string> SceneManager::SceneNames() {
+  return Engine::Current().SceneNames();
+}
+int SceneManager::BuildIndexOf(std::string_view name) {
+  return Engine::Current().BuildIndexOf(name);
+}
+bool SceneManager::LoadScene(std::string_view name) {
+  return Engine::Current().RequestLoad(name);
+}
 bool SceneManager::LoadScene(int buildIndex) {
   auto names = SceneNames();
   if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= names.size()) {
@@ -890,13 +909,25 @@ bool SceneManager::LoadScene(int buildIndex) {
   }
   return LoadScene(names[static_cast<size_t>(buildIndex)]);
 }
-Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
-void SceneManager::DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
-Multicast<const std::string&>& SceneManager::sceneLoaded() { return Engine::Current().sceneLoaded(); }
+Scene& SceneManager::GetActiveScene() {
+  return Engine::Current().activeScene();
+}
+void SceneManager::DontDestroyOnLoad(GameObject& object) {
+  Engine::Current().DontDestroyOnLoad(object);
+}
+Multicast<const std::string&>& SceneManager::sceneLoaded() {
+  return Engine::Current().sceneLoaded();
+}
 
-ApplicationState& Application::State() { return Engine::Current().application(); }
-RuntimePlatform Application::platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
+ApplicationState& Application::State() {
+  return Engine::Current().application();
+}
+RuntimePlatform Application::platform() {
+  return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform p) {
+  State().platform = p;
+}
 bool Application::isEditor() {
   auto p = platform();
   return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor;

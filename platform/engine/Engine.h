@@ -81,6 +81,8 @@ class Engine {
   bool loadPending() const { return !_pendingLoad.empty(); }
   const std::string& pendingLoad() const { return _pendingLoad; }
   Multicast<const std::string&>& sceneLoaded() { return _sceneLoaded; }
+  // A built-in scene that was asked for could not be built (the current scene stays).
+  Multicast<const std::string&>& sceneLoadFailed() { return _sceneLoadFailed; }
 
   // --- Objects ---
   GameObject& CreateObject(std::string_view name, GameObject* parent = nullptr, Scene* scene = nullptr);
@@ -147,8 +149,8 @@ class Engine {
   void CancelInvokes(const Component& owner, std::string_view method = {});
   bool IsInvoking(const Component& owner, std::string_view method = {}) const;
   void Attach(Component& component);  // registers a component that joined a live scene object
-  void Wake(GameObject& root);         // Awake then OnEnable over a subtree that became active
-  void Sleep(GameObject& root);        // OnDisable over a subtree that became inactive
+  void Wake(GameObject& root);        // Awake then OnEnable over a subtree that became active
+  void Sleep(GameObject& root);       // OnDisable over a subtree that became inactive
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   bool Dispatchable(const Component& c) const;
@@ -222,6 +224,7 @@ class Engine {
   std::unique_ptr<Scene> _templates;
   std::string _pendingLoad;
   Multicast<const std::string&> _sceneLoaded;
+  Multicast<const std::string&> _sceneLoadFailed;
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> _objects;
   // Behaviours (not transforms) in creation order; null where destroyed until compaction.
