@@ -9,6 +9,7 @@
 
 #include "ads/AdsTypes.h"
 #include "app/Autoplayer.h"
+#include "app/PaintSnapshots.h"
 #include "app/RoadPrinter.h"
 #include "core/CoreTypes.h"
 #include "core/FrameworkBridge.h"
@@ -254,6 +255,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     }
   }
   Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
+  if (!options.snapshots.empty()) engine.System<PaintSnapshots>().SetFolder(options.snapshots);
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;
@@ -265,6 +267,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
     clock.AwaitNextFrame();
   }
+  // The scene playing when the run stops is left too.
+  if (auto* snapshots = engine.FindSystem<PaintSnapshots>()) snapshots->Save(engine.activeScene());
   engine.Quit();
   if (backend) {
     size_t events = 0;

@@ -37,6 +37,7 @@ std::string HelpText() {
          "  --levels N      stop after N level ends\n"
          "  --scene NAME    start at the built-in scene NAME, as a resume of it would\n"
          "  --seconds S     stop after S seconds of game time\n"
+         "  --snapshots DIR write every painted texture as a PNG into DIR when its scene is left\n"
          "  --data-dir DIR  where progress is saved (default: " +
          DefaultDataDir() +
          ")\n"
@@ -102,6 +103,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.dataDir)) return parsed;
     } else if (a == "--scene") {
       if (!value(o.scene)) return parsed;
+    } else if (a == "--snapshots") {
+      if (!value(o.snapshots)) return parsed;
     } else if (a == "--assets") {
       if (!value(o.assetsDir)) return parsed;
     } else {

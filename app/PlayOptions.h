@@ -17,6 +17,7 @@ struct PlayOptions {
   std::string backendUrl;  // empty: start the local backend stand-in on loopback
   bool offline = false;    // no backend at all: events stay on the device
   std::string scene;       // start at this built-in scene (after the boot scenes, as a resume would)
+  std::string snapshots;   // write the painted textures here as PNGs when their scene is left
 };
 
 // Parses `kivo-game` arguments. Returns the options, or an error text for the user.

@@ -12,7 +12,7 @@ namespace kivo {
 
 // Handed to the backend wrapper at its set-up.
 struct AppProperties {
-  std::string KivoSDKVersion = "2.0.3";
+  std::string KivoSDKVersion = "0.0.0";  // the backend start-up step gives the framework's version
   int32_t BuildNumber = 0;
   int64_t InstallTime = 0;  // Unix milliseconds
 };

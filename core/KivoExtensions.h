@@ -15,6 +15,10 @@ namespace kivo {
 // Stateless helpers whose exact text forms reach event payloads and ad keywords.
 class KivoExtensions {
  public:
+  // The number format of the fixed-point text: "0." and 339 "#" (an integer part of at least one digit,
+  // then up to 339 optional decimals, more than the 338 the smallest double needs).
+  static inline const std::string formatDecimalPart = "0." + std::string(339, '#');
+
   // The UTC time `timestamp` milliseconds after 1970-01-01 00:00:00 UTC.
   static std::chrono::sys_time<std::chrono::milliseconds> ToDateTime(int64_t timestamp);
 

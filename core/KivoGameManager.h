@@ -59,6 +59,13 @@ struct AppModuleEntry {
 // to the modules (before the start they are dropped).
 class KivoGameManager : public engine::Component, public IInjectable {
  public:
+  // A module with its settings record; part of the root's vocabulary, unused by the root itself.
+  template <typename TManager, typename TSettings>
+  struct AppModuleInfo {
+    std::shared_ptr<TManager> Manager;
+    std::shared_ptr<TSettings> Settings;
+  };
+
   KivoGameManager();
   ~KivoGameManager() override;
 

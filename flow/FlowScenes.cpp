@@ -20,12 +20,18 @@ bool FlowScenes::Load(std::string_view name, const GameSettings* settings) {
 }
 
 bool FlowScenes::LoadLevel(const GameSettings* settings, int level) {
-  StaticData::SetLevel(level);
   if (!settings || !settings->levelOrders) {
+    StaticData::SetLevel(level);
     engine::Log::Error("[GameFlow] no playing level order to go on with");
     return false;
   }
-  return Load(settings->levelOrders->GetNextScene(level), settings);
+  const auto& names = settings->levelOrders->levelsOrder.scenesName;
+  const bool inOrder = level >= 0 && static_cast<size_t>(level) < names.size();
+  const std::string scene = settings->levelOrders->GetNextScene(level);  // past the order: level 1
+  if (!IsKnown(scene)) return Load(scene, settings);
+  // The new level with the scene it loads, in one commit (the scene stores itself again on start).
+  StaticData::SetProgress(inOrder ? level : 1, scene);
+  return engine::SceneManager::LoadScene(scene);
 }
 
 bool FlowScenes::LoadNextLevel(const GameSettings* settings, int by) {
@@ -42,8 +48,7 @@ bool FlowScenes::RestartAtLevelOne(const GameSettings* settings) {
     engine::Log::Error("[GameFlow] level 1 names no built-in scene: '" + first + "'");
     return false;
   }
-  StaticData::SetLevel(1);
-  StaticData::SetLastScene(first);
+  StaticData::SetProgress(1, first);
   return engine::SceneManager::LoadScene(first);
 }
 

@@ -40,15 +40,11 @@ void GameSettings::TryNextLevel() const {
   const int count = static_cast<int>(names.size());
   const int level = StaticData::GetLevel();
   if (level >= 0 && level + 1 < count) {
-    StaticData::SetLevel(level + 1);
-    StaticData::SetLastScene(names[static_cast<size_t>(level) + 1]);
+    StaticData::SetProgress(level + 1, names[static_cast<size_t>(level) + 1]);
     return;
   }
   engine::Log::Error("REseting level");
-  if (count > 0) {
-    StaticData::SetLevel(1);
-    StaticData::SetLastScene(names[count > 1 ? 1 : 0]);
-  }
+  if (count > 0) StaticData::SetProgress(1, names[count > 1 ? 1 : 0]);
 }
 
 }  // namespace kivo

@@ -115,9 +115,11 @@ void RemoteConfigManager::ApplyBuildVariant() {
   if (s.useColoringLevelOnly) {
     s.disableConfitee = s.disableDoneButton = s.disableTalkingBubble = s.disableUIButtonText =
         s.showLevelSelectionPage = false;
-    StaticData::SetLevel(1);
-    if (customLevels && customLevels->levelsOrder.scenesName.size() > 1)
-      StaticData::SetLastScene(customLevels->levelsOrder.scenesName[1]);
+    if (customLevels && customLevels->levelsOrder.scenesName.size() > 1) {
+      StaticData::SetProgress(1, customLevels->levelsOrder.scenesName[1]);
+    } else {
+      StaticData::SetLevel(1);
+    }
   } else if (s.forSecondApk) {
     s.disableConfitee = s.disableDoneButton = s.disableTalkingBubble = s.disableUIButtonText =
         s.showLevelSelectionPage = true;
@@ -232,15 +234,16 @@ void RemoteConfigManager::RebuildPlayingOrder() {
 void RemoteConfigManager::LoadFirstScene() {
   if (!startScene.empty() && FlowScenes::IsKnown(startScene)) {
     LevelsOrderScriptable* playing = Playing();
+    int level = StaticData::GetLevel();
     if (playing) {
       const auto& names = playing->levelsOrder.scenesName;
       for (size_t i = 1; i < names.size(); ++i) {
         if (names[i] != startScene) continue;
-        StaticData::SetLevel(static_cast<int>(i));
+        level = static_cast<int>(i);
         break;
       }
     }
-    StaticData::SetLastScene(startScene);
+    StaticData::SetProgress(level, startScene);
     engine::SceneManager::LoadScene(startScene);
     return;
   }
@@ -259,15 +262,20 @@ void RemoteConfigManager::LoadFirstScene() {
     if (static_cast<int>(i) != level) continue;
     if (toResume != saved) StaticData::SetLastScene(saved);
     const std::string scene = StaticData::GetLastScene();
-    if (!FlowScenes::IsKnown(scene)) {
-      engine::Log::Error("[RemoteConfigManager] the saved scene '" + scene + "' is no built-in scene");
-      break;
-    }
+    if (!FlowScenes::IsKnown(scene)) break;  // reported below
     engine::SceneManager::LoadScene(scene);
     engine::Log::Info("Scene Available to load");
     return;
   }
   engine::Log::Info("Scene Not Available to load");
+  // Saved progress that no run of this build could have left: say what was found.
+  if (!FlowScenes::IsKnown(saved))
+    engine::Log::Error("[RemoteConfigManager] the saved scene '" + saved +
+                       "' is no built-in scene; restarting at level 1");
+  if (level < 1 || static_cast<size_t>(level) >= names.size())
+    engine::Log::Error("[RemoteConfigManager] the saved level " + std::to_string(level) +
+                       " is outside the order (1 to " + std::to_string(names.empty() ? 0 : names.size() - 1) +
+                       "); restarting at level 1");
   FlowScenes::RestartAtLevelOne(gameSettings.get());
 }
 

@@ -27,6 +27,9 @@ std::string StaticData::GetLastScene() {
 void StaticData::SetLastScene(std::string_view scene) {
   PlayerPrefs::SetString("LastScene", scene);
 }
+void StaticData::SetProgress(int level, std::string_view scene) {
+  PlayerPrefs::SetAll({{"CurrentLevel", level}, {"LastScene", std::string(scene)}});
+}
 
 int StaticData::GetCoins() {
   return PlayerPrefs::GetInt("Coins", 0);

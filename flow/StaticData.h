@@ -27,6 +27,8 @@ class StaticData {
   static void SetLevel(int level);
   static std::string GetLastScene();
   static void SetLastScene(std::string_view scene);
+  // The level and the scene to resume in one commit of the store: no crash can leave one without the other.
+  static void SetProgress(int level, std::string_view scene);
   static int GetCoins();
   static void SetCoins(int coins);
   static int GetPaintedColor();

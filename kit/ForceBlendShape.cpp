@@ -1,7 +1,12 @@
 #include "kit/ForceBlendShape.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Mesh.h"
 
 namespace kivo {
 
@@ -19,7 +24,17 @@ void ForceBlendShape::Update() {
     return;
   }
   if (!face) return;
-  for (size_t i = 0; i < val.size(); ++i) face->SetBlendShapeWeight(static_cast<int>(i), static_cast<float>(val[i]));
+  const int shapes = face->sharedMesh() ? face->sharedMesh()->blendShapeCount() : 0;
+  for (size_t i = 0; i < val.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (index >= shapes) {
+      if (!std::exchange(_missingShapeLogged, true))
+        engine::Log::Error("[ForceBlendShape] '" + face->name() + "' has " + std::to_string(shapes) +
+                           " blend shapes; the weights from index " + std::to_string(index) + " on are skipped");
+      break;
+    }
+    face->SetBlendShapeWeight(index, static_cast<float>(val[i]));
+  }
 }
 
 }  // namespace kivo

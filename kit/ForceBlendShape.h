@@ -17,6 +17,9 @@ class ForceBlendShape : public engine::Component {
   std::vector<int> val;  // weights 0..100 by blend-shape index
   bool forceIt = false;
   engine::Ref<engine::SkinnedMeshRenderer> faceOr;
+
+ private:
+  bool _missingShapeLogged = false;  // a weight past the face's blend shapes is reported once
 };
 
 }  // namespace kivo

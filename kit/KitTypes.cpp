@@ -2,6 +2,7 @@
 
 #include "kit/AnimationEvent.h"
 #include "kit/BabyAvatar.h"
+#include "kit/ColoringHelper.h"
 #include "kit/DogBehaviour.h"
 #include "kit/DragAndDropController.h"
 #include "kit/FatherController.h"
@@ -72,6 +73,8 @@ void RegisterKitTypes() {
   TypeRegistry::RegisterComponent<IcosphereBehaviour>("IcosphereBehaviour");
   TypeRegistry::RegisterComponent<SphereBehaviour>("SphereBehaviour");
   TypeRegistry::RegisterComponent<PlayerController>("PlayerController");
+  TypeRegistry::RegisterComponent<ColoringHelper>("ColoringHelper");
+  TypeRegistry::RegisterComponent<ColorTrigger>("ColorTrigger");
   RegisterPaintTypes();
 }
 

@@ -402,7 +402,13 @@ void KivoPlatformClient::Close() {
   }
   s.queueWake.Notify();
   s.mainWake.Notify();
-  if (auto client = OrvelClient()) client->Dispose();  // ends a call in flight
+  if (auto client = OrvelClient()) {
+    try {
+      client->Dispose();  // ends a call in flight
+    } catch (const std::exception&) {
+      KivoConsole::WriteLine("[KivoPlatformClient] OrvelClient couldn't be disposed.");
+    }
+  }
   JoinUnlessSelf(queue);
   JoinUnlessSelf(main);
   SetOrvelClient(nullptr);
@@ -453,7 +459,12 @@ std::string KivoPlatformClient::Endpoint(EnvironmentMode env) {
   std::lock_guard lock(S().valueMutex);
   auto& s = S();
   if (!s.endpointOverride.empty()) return s.endpointOverride;
-  return env == EnvironmentMode::Live ? "https://" + s.domain + "/rpc" : s.sandboxEndpoint;
+  if (env == EnvironmentMode::Live) return "https://" + s.domain + "/rpc";
+  // The test environment's own URL, also on the "/rpc" path.
+  const std::string_view path = "/rpc";
+  const std::string& url = s.sandboxEndpoint;
+  const bool onPath = url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0;
+  return url.empty() || onPath ? url : url + std::string(path);
 }
 
 bool KivoPlatformClient::IsInitialized() {

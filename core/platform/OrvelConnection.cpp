@@ -27,6 +27,7 @@ OrvelConnection::OrvelConnection(std::string url, bool debug)
 
 void OrvelConnection::Dispose() {
   _disposed = true;
+  _transport->close();
 }
 
 void OrvelConnection::Open(const CancellationToken& token) {

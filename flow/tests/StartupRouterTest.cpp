@@ -1,5 +1,9 @@
+#include <map>
+
+#include "flow/FlowScenes.h"
 #include "flow/RemoteConfigManager.h"
 #include "flow/tests/RootFixture.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 using flowtest::MakeOrder;
 using kivo::LevelsOrder;
@@ -81,15 +85,18 @@ TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
     const char* loads;
     int levelAfter;
     const char* savedAfter;
+    const char* error;  // the error line of progress no run could have saved; "" for none
   };
   // default order: MirrorScene MirrorScene A B C D
   const Case cases[] = {
-      {3, "B", "B", 3, "B"},                      // resume
-      {5, "C", "MirrorScene", 1, "MirrorScene"},  // saved scene at index 4, level 5
-      {9, "D", "MirrorScene", 1, "MirrorScene"},  // level past the order
-      {2, "Nowhere", "MirrorScene", 1, "MirrorScene"},
+      {3, "B", "B", 3, "B", ""},                      // resume
+      {5, "C", "MirrorScene", 1, "MirrorScene", ""},  // saved scene at index 4, level 5
+      {9, "D", "MirrorScene", 1, "MirrorScene", "the saved level 9 is outside the order (1 to 5)"},
+      {-2, "D", "MirrorScene", 1, "MirrorScene", "the saved level -2 is outside the order"},
+      {2, "Nowhere", "MirrorScene", 1, "MirrorScene", "the saved scene 'Nowhere' is no built-in scene"},
   };
   for (const Case& c : cases) {
+    log.Clear();
     engine::PlayerPrefs::DeleteAll();
     StaticData::SetLevel(c.level);
     StaticData::SetLastScene(c.saved);
@@ -99,10 +106,85 @@ TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
     EXPECT_EQ(Loaded(), c.loads) << c.saved;
     EXPECT_EQ(StaticData::GetLevel(), c.levelAfter) << c.saved;
     EXPECT_EQ(StaticData::GetLastScene(), c.savedAfter) << c.saved;
+    if (*c.error) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << log.Joined();
+    } else {
+      EXPECT_FALSE(log.Contains("restarting at level 1")) << log.Joined();
+    }
     engine.DestroyImmediate(&router.gameObject());
     engine.DestroyImmediate(&kivo::KivoGameManager::Instance()->gameObject());
     kivo::KivoGameManager::ResetStatics();
   }
+}
+
+// A preference store that keeps what a kill after each of its commits would leave on disk.
+class CommitRecorder final : public engine::IPreferenceStore {
+ public:
+  using Values = std::map<std::string, engine::PreferenceValue, std::less<>>;
+  explicit CommitRecorder(Values values = {}) : _values(std::move(values)) {}
+  bool HasKey(std::string_view key) const override { return _values.find(key) != _values.end(); }
+  void DeleteKey(std::string_view key) override {
+    if (auto it = _values.find(key); it != _values.end()) _values.erase(it);
+    commits.push_back(_values);
+  }
+  void DeleteAll() override {
+    _values.clear();
+    commits.push_back(_values);
+  }
+  bool Save() override { return true; }
+  std::vector<Values> commits;
+
+ protected:
+  std::optional<engine::PreferenceValue> Find(std::string_view key) const override {
+    auto it = _values.find(key);
+    return it == _values.end() ? std::nullopt : std::optional<engine::PreferenceValue>(it->second);
+  }
+  void Put(std::string_view key, engine::PreferenceValue value) override {
+    _values.insert_or_assign(std::string(key), std::move(value));
+    commits.push_back(_values);
+  }
+  void PutAll(const engine::PreferenceValues& values) override {
+    for (const auto& [key, value] : values) _values.insert_or_assign(key, value);
+    commits.push_back(_values);
+  }
+
+ private:
+  Values _values;
+};
+
+TEST_F(StartupRouter, AKillBetweenAnyTwoWritesOfALevelAdvanceNeverSendsTheNextStartBackToLevelOne) {
+  // default order: MirrorScene MirrorScene A B C D; the run plays level 2 (A) and goes on to 3 (B).
+  auto recorder = std::make_shared<CommitRecorder>();
+  engine::PlayerPrefs::SetStore(recorder);
+  StaticData::SetProgress(2, "A");
+  MakeRoot();
+  auto* router = &MakeRouter();
+  engine.Frame();
+  ASSERT_EQ(Loaded(), "A");
+  std::vector<CommitRecorder::Values> states = {recorder->commits.back()};
+  recorder->commits.clear();
+  // The advance as a level controller makes it; the next scene then stores itself, as it does on start.
+  ASSERT_TRUE(kivo::FlowScenes::LoadNextLevel(settings.get(), 1));
+  engine.Frame();
+  ASSERT_EQ(Loaded(), "B");
+  StaticData::SetLastScene(Loaded());
+  states.insert(states.end(), recorder->commits.begin(), recorder->commits.end());
+  ASSERT_GE(states.size(), 2u);
+
+  for (size_t i = 0; i < states.size(); ++i) {
+    SCOPED_TRACE("killed after commit " + std::to_string(i));
+    engine.DestroyImmediate(&router->gameObject());
+    engine.DestroyImmediate(&kivo::KivoGameManager::Instance()->gameObject());
+    kivo::KivoGameManager::ResetStatics();
+    StaticData::ResetRunTimeValues();
+    engine::PlayerPrefs::SetStore(std::make_shared<CommitRecorder>(states[i]));
+    MakeRoot();
+    router = &MakeRouter();
+    engine.Frame();
+    EXPECT_TRUE(Loaded() == "A" || Loaded() == "B") << Loaded();
+    EXPECT_GE(StaticData::GetLevel(), 2);
+  }
+  engine::PlayerPrefs::SetStore(nullptr);
 }
 
 TEST_F(StartupRouter, UnknownSavedSceneGoesToLevelOne) {

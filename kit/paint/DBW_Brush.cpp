@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "kit/paint/DBW_Helper.h"
@@ -105,6 +106,11 @@ DBW_INLINE Rgba<F> StampColour(const Constants& k, const Rgba<F>* shape, const R
   return c;
 }
 
+// The formulas that leave a pixel as it was wherever the shape's alpha is 0, whatever the brush: the
+// eight-pixel walk skips such runs of pixels.
+template <typename Formula>
+inline constexpr bool kKeepsPixelsWithoutAlpha = false;
+
 struct AlphaBlendFormula {
   template <typename F>
   DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
@@ -128,6 +134,11 @@ struct AlphaBlendRgbFormula {
     return Pick(Both(Greater(old.a, Splat<F>(0.0f)), Greater(c.a, Splat<F>(0.0f))), out, old);
   }
 };
+
+template <>
+inline constexpr bool kKeepsPixelsWithoutAlpha<AlphaBlendFormula> = true;
+template <>
+inline constexpr bool kKeepsPixelsWithoutAlpha<AlphaBlendRgbFormula> = true;
 
 struct AlphaEraseFormula {
   template <typename F>
@@ -389,7 +400,15 @@ DBW_INLINE vi8 BlendChunk(const VectorJob& job, int x, float rowU, float rowV, v
   const vf8 v = inv.m10 * fx + rowV + inv.m12;
   const Rgba<vf8> old{ByteChannel(words, 0), ByteChannel(words, 8), ByteChannel(words, 16), ByteChannel(words, 24)};
   Rgba<vf8> shape;
-  if (job.quads) shape = {one, one, one, SampleAlpha(*job.quads, u, v)};
+  if (job.quads) {
+    shape = {one, one, one, SampleAlpha(*job.quads, u, v)};
+    if constexpr (kKeepsPixelsWithoutAlpha<Formula>) {
+      const vi8 clear = shape.a == vf8{};
+      bool all = true;
+      for (int i = 0; i < kLanes; ++i) all = all && clear[i];
+      if (all) return words;
+    }
+  }
   const Rgba<vf8>* none = nullptr;
   const Rgba<vf8> out = Formula::Apply(old, job.quads ? &shape : none, none, job.k);
   return ToBytes(out.r) | ToBytes(out.g) << 8 | ToBytes(out.b) << 16 | ToBytes(out.a) << 24;
@@ -467,6 +486,27 @@ bool TryPaintVector(DBW_BlendMode mode) {
   return true;
 }
 
+// The formula of each blend mode.
+template <DBW_BlendMode Mode>
+struct FormulaFor;
+template <>
+struct FormulaFor<DBW_BlendMode::AlphaBlend> : std::type_identity<AlphaBlendFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::AlphaBlendRgb> : std::type_identity<AlphaBlendRgbFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::AlphaErase> : std::type_identity<AlphaEraseFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::AdditiveBlend> : std::type_identity<AdditiveFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::SubtractiveBlend> : std::type_identity<SubtractiveFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::NormalBlend> : std::type_identity<NormalFormula> {};
+template <>
+struct FormulaFor<DBW_BlendMode::Replace> : std::type_identity<ReplaceFormula> {};
+template <DBW_BlendMode Mode>
+using FormulaOf = typename FormulaFor<Mode>::type;
+
+// The eight-at-a-time walk where it applies (NormalBlend never), else pixel by pixel.
 template <typename Formula>
 void PaintMode(DBW_BlendMode mode) {
   if (!TryPaintVector(mode)) WalkPixels<Formula>();
@@ -591,55 +631,23 @@ void DBW_Brush::Paint(Texture2D& newCanvas, const DBW_Matrix& newMatrix) const {
   s.shape = s.detail = nullptr;  // the brush holds them only while it stamps
 }
 
-void DBW_Brush::AlphaBlend::Paint() {
-  PaintMode<AlphaBlendFormula>(DBW_BlendMode::AlphaBlend);
-}
-void DBW_Brush::AlphaBlendRGB::Paint() {
-  PaintMode<AlphaBlendRgbFormula>(DBW_BlendMode::AlphaBlendRgb);
-}
-void DBW_Brush::AlphaErase::Paint() {
-  PaintMode<AlphaEraseFormula>(DBW_BlendMode::AlphaErase);
-}
-void DBW_Brush::AdditiveBlend::Paint() {
-  PaintMode<AdditiveFormula>(DBW_BlendMode::AdditiveBlend);
-}
-void DBW_Brush::SubtractiveBlend::Paint() {
-  PaintMode<SubtractiveFormula>(DBW_BlendMode::SubtractiveBlend);
-}
-void DBW_Brush::NormalBlend::Paint() {
-  WalkPixels<NormalFormula>();
-}
-void DBW_Brush::Replace::Paint() {
-  PaintMode<ReplaceFormula>(DBW_BlendMode::Replace);
+template <DBW_BlendMode Mode>
+void DBW_Brush::BlendModeClass<Mode>::Paint() {
+  PaintMode<FormulaOf<Mode>>(Mode);
 }
 
-engine::Color DBW_Brush::AlphaBlend::Blend(const engine::Color& old, const engine::Color& shape,
-                                           const engine::Color& detail) {
-  return BlendOne<AlphaBlendFormula>(old, shape, detail);
+template <DBW_BlendMode Mode>
+engine::Color DBW_Brush::BlendModeClass<Mode>::Blend(const engine::Color& old, const engine::Color& shape,
+                                                     const engine::Color& detail) {
+  return BlendOne<FormulaOf<Mode>>(old, shape, detail);
 }
-engine::Color DBW_Brush::AlphaBlendRGB::Blend(const engine::Color& old, const engine::Color& shape,
-                                              const engine::Color& detail) {
-  return BlendOne<AlphaBlendRgbFormula>(old, shape, detail);
-}
-engine::Color DBW_Brush::AlphaErase::Blend(const engine::Color& old, const engine::Color& shape,
-                                           const engine::Color& detail) {
-  return BlendOne<AlphaEraseFormula>(old, shape, detail);
-}
-engine::Color DBW_Brush::AdditiveBlend::Blend(const engine::Color& old, const engine::Color& shape,
-                                              const engine::Color& detail) {
-  return BlendOne<AdditiveFormula>(old, shape, detail);
-}
-engine::Color DBW_Brush::SubtractiveBlend::Blend(const engine::Color& old, const engine::Color& shape,
-                                                 const engine::Color& detail) {
-  return BlendOne<SubtractiveFormula>(old, shape, detail);
-}
-engine::Color DBW_Brush::NormalBlend::Blend(const engine::Color& old, const engine::Color& shape,
-                                            const engine::Color& detail) {
-  return BlendOne<NormalFormula>(old, shape, detail);
-}
-engine::Color DBW_Brush::Replace::Blend(const engine::Color& old, const engine::Color& shape,
-                                        const engine::Color& detail) {
-  return BlendOne<ReplaceFormula>(old, shape, detail);
-}
+
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AlphaBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AlphaBlendRgb>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AlphaErase>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::AdditiveBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::SubtractiveBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::NormalBlend>;
+template struct DBW_Brush::BlendModeClass<DBW_BlendMode::Replace>;
 
 }  // namespace kivo

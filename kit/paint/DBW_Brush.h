@@ -60,37 +60,21 @@ class DBW_Brush {
   static inline engine::Multicast<engine::Texture2D&, const DBW_Rect&> OnPrePaint;
   static inline engine::Multicast<engine::Texture2D&, const DBW_Rect&> OnPostPaint;
 
-  // The blend modes. Each walks the stamp rectangle of the stamp in progress (Paint) and blends one
-  // pixel: `old` is the canvas pixel, `shape` and `detail` the samples of the brush's textures (white when
-  // it has none).
-  struct AlphaBlend {
+  // The blend modes, one class each. Paint walks the stamp rectangle of the stamp in progress; Blend blends
+  // one pixel: `old` is the canvas pixel, `shape` and `detail` the samples of the brush's textures (white
+  // when it has none).
+  template <DBW_BlendMode Mode>
+  struct BlendModeClass {
     static void Paint();
     static engine::Color Blend(const engine::Color& old, const engine::Color& shape, const engine::Color& detail);
   };
-  struct AlphaBlendRGB {
-    static void Paint();
-    static engine::Color Blend(const engine::Color& old, const engine::Color& shape, const engine::Color& detail);
-  };
-  struct AlphaErase {
-    static void Paint();
-    static engine::Color Blend(const engine::Color& old, const engine::Color& shape, const engine::Color& detail);
-  };
-  struct AdditiveBlend {
-    static void Paint();
-    static engine::Color Blend(const engine::Color& old, const engine::Color& shape, const engine::Color& detail);
-  };
-  struct SubtractiveBlend {
-    static void Paint();
-    static engine::Color Blend(const engine::Color& old, const engine::Color& shape, const engine::Color& detail);
-  };
-  struct NormalBlend {
-    static void Paint();
-    static engine::Color Blend(const engine::Color& old, const engine::Color& shape, const engine::Color& detail);
-  };
-  struct Replace {
-    static void Paint();
-    static engine::Color Blend(const engine::Color& old, const engine::Color& shape, const engine::Color& detail);
-  };
+  using AlphaBlend = BlendModeClass<DBW_BlendMode::AlphaBlend>;
+  using AlphaBlendRGB = BlendModeClass<DBW_BlendMode::AlphaBlendRgb>;
+  using AlphaErase = BlendModeClass<DBW_BlendMode::AlphaErase>;
+  using AdditiveBlend = BlendModeClass<DBW_BlendMode::AdditiveBlend>;
+  using SubtractiveBlend = BlendModeClass<DBW_BlendMode::SubtractiveBlend>;
+  using NormalBlend = BlendModeClass<DBW_BlendMode::NormalBlend>;
+  using Replace = BlendModeClass<DBW_BlendMode::Replace>;
 };
 
 }  // namespace kivo

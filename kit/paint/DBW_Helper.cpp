@@ -211,22 +211,23 @@ std::nullptr_t DBW_Helper::Destroy(engine::Object* o) {
   return nullptr;
 }
 
-engine::Rect DBW_Helper::SplitHorizontal(engine::Rect& rect, float separation) {
-  const float cut = rect.size.x * 0.5f + separation;
+namespace {
+// Cuts along one axis (0: x, 1: y).
+engine::Rect Split(engine::Rect& rect, float separation, int axis) {
+  const float cut = rect.size[axis] * 0.5f + separation;
   engine::Rect second = rect;
-  rect.size.x -= cut;
-  second.min.x += cut;
-  second.size.x -= cut;
+  rect.size[axis] -= cut;
+  second.min[axis] += cut;
+  second.size[axis] -= cut;
   return second;
 }
+}  // namespace
 
+engine::Rect DBW_Helper::SplitHorizontal(engine::Rect& rect, float separation) {
+  return Split(rect, separation, 0);
+}
 engine::Rect DBW_Helper::SplitVertical(engine::Rect& rect, float separation) {
-  const float cut = rect.size.y * 0.5f + separation;
-  engine::Rect second = rect;
-  rect.size.y -= cut;
-  second.min.y += cut;
-  second.size.y -= cut;
-  return second;
+  return Split(rect, separation, 1);
 }
 
 // --- Numbers ---

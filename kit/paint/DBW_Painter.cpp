@@ -48,6 +48,7 @@ bool DBW_Painter::Paint(const DBW_Brush* brush, const DBW_Matrix& matrix) {
   if (!brush || !Canvas) return false;
   brush->Paint(*Canvas, matrix);
   Dirty = true;
+  ++_stamps;
   return true;
 }
 

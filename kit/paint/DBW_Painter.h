@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "kit/paint/DBW_Brush.h"
@@ -10,6 +9,7 @@
 #include "kit/paint/DBW_Types.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InterfaceRef.h"
 #include "platform/render/Texture2D.h"
 
 namespace kivo {
@@ -36,20 +36,7 @@ class DBW_RowReceiver {
 };
 
 // A weak reference to a component that receives rows: reads as none once the component is gone.
-class DBW_RowReceiverRef {
- public:
-  DBW_RowReceiverRef() = default;
-  template <typename T>
-  requires std::is_base_of_v<engine::Component, T> && std::is_base_of_v<DBW_RowReceiver, T> DBW_RowReceiverRef(
-      T& receiver)
-      : _component(&receiver), _receiver(&receiver) {}
-  DBW_RowReceiver* get() const { return _component ? _receiver : nullptr; }
-  void reset() { *this = DBW_RowReceiverRef(); }
-
- private:
-  engine::Ref<engine::Component> _component;
-  DBW_RowReceiver* _receiver = nullptr;
-};
+using DBW_RowReceiverRef = engine::InterfaceRef<DBW_RowReceiver>;
 
 // One writable texture of a paintable: turns texture coordinates into pixels, builds the stamp matrix and
 // uploads the texture when asked. Stamps only change pixels in memory and mark it dirty.
@@ -84,6 +71,8 @@ class DBW_Painter {
 
   // Uploads the canvas when it changed since the last upload.
   void Apply();
+  // Stamps made since this painter was made, whether or not a pixel lay inside.
+  int64_t StampCount() const { return _stamps; }
 
   static DBW_Painter& TempInstance();
 
@@ -93,6 +82,7 @@ class DBW_Painter {
 
  private:
   static void ReportRow(DBW_RowReceiver* receiver, int32_t key, const DBW_RowList& valx);
+  int64_t _stamps = 0;
 };
 
 // A texture's pixels as they were, to put back later.

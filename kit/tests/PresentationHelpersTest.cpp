@@ -15,6 +15,7 @@
 #include "kit/PointerStay.h"
 #include "kit/TalkingBubble.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -170,6 +171,14 @@ TEST_F(KitTest, ForcedExpressionHoldsTheWeightsAndLettingGoShowsTheUnalteredFace
   engine.Frame();
   EXPECT_TRUE(plain.gameObject().activeSelf());
   EXPECT_FALSE(face.gameObject().activeSelf());
+
+  // A weight past the face's blend shapes is skipped and reported once, not every frame.
+  LogCapture log;
+  force.val = {10, 20, 30};
+  force.forceIt = true;
+  engine.RunFrames(5);
+  EXPECT_FLOAT_EQ(face.GetBlendShapeWeight(1), 20.0f);
+  EXPECT_EQ(log.Count("blend shape"), 1u) << log.Joined();
 }
 
 TEST_F(KitTest, OutlineEntriesPastTheMaterialsAreSkippedAndTheOthersChange) {

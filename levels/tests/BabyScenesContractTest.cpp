@@ -1,5 +1,7 @@
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/tests/StoryFixture.h"
@@ -78,6 +80,64 @@ TEST_P(BabySceneContract, ALaterSceneOfTheRunStoresItselfAndStartsAtOnce) {
   EXPECT_TRUE(RunUntilShown(s.intro, 5.0));
 }
 
+// Lists the controller's references that point at nothing.
+class EmptyReferences final : public engine::Fields {
+ public:
+  std::vector<std::string> names;
+  void Value(std::string_view, bool&) override {}
+  void Value(std::string_view, int&) override {}
+  void Value(std::string_view, int64_t&) override {}
+  void Value(std::string_view, float&) override {}
+  void Value(std::string_view, double&) override {}
+  void Value(std::string_view, std::string&) override {}
+  void Value(std::string_view, engine::Vec2&) override {}
+  void Value(std::string_view, engine::Vec3&) override {}
+  void Value(std::string_view, engine::Vec4&) override {}
+  void Value(std::string_view, engine::Quat&) override {}
+  void Value(std::string_view, engine::Color&) override {}
+  void Enum(std::string_view, int&, std::span<const std::string_view>) override {}
+  void Reference(std::string_view name, engine::RefSlot& slot) override {
+    if (!slot.Target()) names.push_back(Named(name));
+  }
+  void AssetReference(std::string_view name, engine::AssetSlot& slot) override {
+    if (!slot.Target()) names.push_back(Named(name));
+  }
+  bool BeginObject(std::string_view) override { return false; }
+  void EndObject() override {}
+  bool BeginList(std::string_view name, size_t&) override {
+    _list = std::string(name);
+    return true;
+  }
+  void BeginElement(size_t index) override { _element = static_cast<int>(index); }
+  void EndElement() override { _element = -1; }
+  void EndList() override { _list.clear(); }
+  bool IsReading() const override { return false; }
+
+ private:
+  std::string Named(std::string_view name) const {
+    return name.empty() ? _list + "[" + std::to_string(_element) + "]" : std::string(name);
+  }
+  std::string _list;
+  int _element = -1;
+};
+
+TEST_P(BabySceneContract, TheSceneHoldsEveryObjectItsControllerNames) {
+  Saved(2, GetParam().name);
+  StaticData::isStarted = true;
+  Boot(GetParam().name);
+  engine::GameObject* holder = Shown("GameManager");
+  ASSERT_TRUE(holder);
+  int controllers = 0;
+  for (const auto& component : holder->components()) {
+    if (dynamic_cast<engine::Transform*>(component.get())) continue;
+    EmptyReferences empty;
+    component->Bind(empty);
+    EXPECT_TRUE(empty.names.empty()) << ::testing::PrintToString(empty.names);
+    ++controllers;
+  }
+  EXPECT_EQ(controllers, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BabyScenes, BabySceneContract, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene>& p) { return p.param.name; });
 
@@ -143,10 +203,13 @@ TEST_P(BabySceneAnswer, LeadsToItsAdvance) {
     engine.RunSeconds(10.0);
     EXPECT_EQ(Active(), a.scene) << "the page moves on, not the scene";
     EXPECT_EQ(StaticData::GetLevel(), 2);
-    return;
+  } else {
+    ASSERT_TRUE(RunUntilScene(a.step == 1 ? "After" : "AfterNext", 40.0));
+    EXPECT_EQ(StaticData::GetLevel(), 2 + a.step);
   }
-  ASSERT_TRUE(RunUntilScene(a.step == 1 ? "After" : "AfterNext", 40.0));
-  EXPECT_EQ(StaticData::GetLevel(), 2 + a.step);
+  // Every animator answers what this branch sets.
+  for (const auto& e : log.Entries())
+    if (e.level != engine::LogLevel::Info) ADD_FAILURE() << e.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(BabyScenes, BabySceneAnswer, ::testing::ValuesIn(kAnswers),

@@ -29,7 +29,6 @@ class BabyScenePlayThrough : public StoryTest, public ::testing::WithParamInterf
 TEST_P(BabyScenePlayThrough, PlaysFromItsFileToItsAdvance) {
   const Case& c = GetParam();
   UseOrder({"MirrorScene", "MirrorScene", c.scene, "After", "AfterNext"});
-  AddSoundPlayer();
   Saved(2, c.scene);
   StaticData::isStarted = !c.firstOfRun;
   Boot(c.scene);

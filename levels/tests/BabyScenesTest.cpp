@@ -314,7 +314,6 @@ class Visitor : public BabyScenes, public ::testing::WithParamInterface<bool> {}
 TEST_P(Visitor, TheGuestRingsTheMotherWalksToTheDoorAndAnEarnedPuppyRunsAlong) {
   const bool puppy = GetParam();
   StaticData::SetIsPuppyRewarded(puppy ? "true" : "false", 1);
-  AddSoundPlayer();
   Enter("BabyIsLonely2");
   engine.Frame();
   EXPECT_EQ(Shown("Dog") != nullptr, puppy);
@@ -548,7 +547,6 @@ TEST_F(BabyScenes, AScaredMotherIsReassuredAndWithoutTheWeekEndTheSceneAdvancesI
 // --- Naming the baby ---
 
 TEST_F(BabyScenes, TheNamePageWaitsForANameThenTheParentsCheerAndTheSceneFadesOut) {
-  AddSoundPlayer();
   Enter("BabyName");
   engine.Frame();
   EXPECT_EQ(StateOf("Father"), "Talking");

@@ -149,13 +149,13 @@ TEST_F(StoryContract, RazuDuvoAsksTheSecondQuestionAfterTheSecondAnswer) {
   EXPECT_NEAR(SecondsUntilShown("Canvas/UIButtons2"), 1.5, 0.05);
 
   Tap("Canvas/UIButtons2/Answer2");
-  EXPECT_TRUE(IsSounding("click"));
+  EXPECT_TRUE(Played(kivo::eClipName::buttons) > 0);
   EXPECT_FALSE(Shown("Canvas/UIButtons2"));
   EXPECT_EQ(StateOf("Mother"), "Happy");
   EXPECT_EQ(StateOf("Main Camera"), "Happy");
-  EXPECT_FALSE(IsSounding("confetti"));
+  EXPECT_FALSE(Played(kivo::eClipName::confitee) > 0);
   EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 1.0, 0.05);
-  EXPECT_TRUE(IsSounding("confetti"));
+  EXPECT_TRUE(Played(kivo::eClipName::confitee) > 0);
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.2, 0.05);
   ASSERT_TRUE(RunUntilScene("BabyBored", 1.6));
   EXPECT_EQ(StaticData::GetLevel(), 3);
@@ -182,7 +182,7 @@ TEST_F(StoryContract, WithConfettiOffTheContinueButtonFollowsTheReactionDirectly
   Tap("Canvas/UIButtons1/Answer1");
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.0, 0.05);
   EXPECT_FALSE(Shown("FinishEffect"));
-  EXPECT_FALSE(IsSounding("confetti"));
+  EXPECT_FALSE(Played(kivo::eClipName::confitee) > 0);
   ASSERT_TRUE(RunUntilScene("BabyBored", 1.6));
 }
 

@@ -133,19 +133,6 @@ class StoryTest : public ::testing::Test {
     ASSERT_TRUE(app::Autoplayer::AddSteps(*script, (*doc)["autoplay"], error)) << error;
   }
 
-  // The clips the sound player is playing now (each long enough to still play when a test looks).
-  std::vector<std::string> Sounding() const {
-    std::vector<std::string> names;
-    if (auto* sound = kivo::SoundManager::instance.get())
-      for (const auto& source : sound->audioSFX)
-        if (source && source->isPlaying() && source->clip()) names.push_back(source->clip()->name());
-    return names;
-  }
-  bool IsSounding(const std::string& clip) const {
-    const auto names = Sounding();
-    return std::find(names.begin(), names.end(), clip) != names.end();
-  }
-
   engine::Animator* AnimatorAt(const std::string& path) {
     engine::GameObject* o = engine::ScriptedInput::FindActive(path);
     return o ? o->GetComponent<engine::Animator>() : nullptr;
@@ -156,7 +143,7 @@ class StoryTest : public ::testing::Test {
   }
 
   // A sound player that lives across loads, whose clips play long enough to be counted afterwards.
-  void AddSoundPlayer() {
+  void MakeSoundPlayer() {
     auto& o = engine.CreateObject("SoundManager");
     o.SetActive(false);
     auto& sound = o.AddComponent<kivo::SoundManager>();
@@ -190,20 +177,6 @@ class StoryTest : public ::testing::Test {
   std::shared_ptr<kivo::GameSettings> settings;
 
  private:
-  void MakeSoundPlayer() {
-    auto& o = engine.CreateObject("SoundManager");
-    o.SetActive(false);
-    auto& sound = o.AddComponent<kivo::SoundManager>();
-    sound.gameSettigns = settings;
-    for (int i = 0; i < 8; ++i) {
-      auto& source = engine.CreateObject("SFX", &o).AddComponent<engine::AudioSource>();
-      source.SetPlayOnAwake(false);
-      sound.audioSFX.emplace_back(&source);
-    }
-    sound.clipDetail = {{kivo::eClipName::buttons, std::make_shared<engine::AudioClip>("click", 60.0f), 1.0f},
-                        {kivo::eClipName::confitee, std::make_shared<engine::AudioClip>("confetti", 60.0f), 1.0f}};
-    o.SetActive(true);
-  }
 };
 
 }  // namespace storytest

@@ -1,11 +1,45 @@
 #include "platform/engine/JsonFields.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/engine/Asset.h"
 #include "platform/engine/Math.h"
 
 namespace engine {
+namespace {
+
+// A JSON number as a T; nullopt when it does not fit (out of range, or a fraction for a whole T). A
+// conversion that does not fit would be undefined, so nothing converts before this check.
+template <typename T>
+std::optional<T> Fit(const Json& m) {
+  using Limits = std::numeric_limits<T>;
+  if constexpr (std::is_integral_v<T>) {
+    if (m.is_number_unsigned()) {
+      const uint64_t u = m.get<uint64_t>();
+      if (u > static_cast<uint64_t>(Limits::max())) return std::nullopt;
+      return static_cast<T>(u);
+    }
+    if (m.is_number_integer()) {
+      const int64_t i = m.get<int64_t>();
+      if (i < static_cast<int64_t>(Limits::min()) || i > static_cast<int64_t>(Limits::max())) return std::nullopt;
+      return static_cast<T>(i);
+    }
+    const double d = m.get<double>();
+    // Limits::max() + 1 and Limits::min() are powers of two, exact as doubles.
+    const double upper = 2.0 * static_cast<double>(Limits::max() / 2 + 1);
+    if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(Limits::min()) || d >= upper)
+      return std::nullopt;
+    return static_cast<T>(d);
+  } else {
+    const double d = m.get<double>();
+    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(Limits::max())) return std::nullopt;
+    return static_cast<T>(d);
+  }
+}
+
+}  // namespace
 
 JsonFieldReader::JsonFieldReader(const Json& node, ReferenceResolver* resolver) : _resolver(resolver) {
   _stack.push_back(&node);
@@ -50,13 +84,18 @@ bool JsonFieldReader::Number(std::string_view name, T& out) {
   if constexpr (std::is_integral_v<T>) {
     if (!m->is_number_integer()) {
       double d = m->get<double>();
-      if (d != std::floor(d)) {
+      if (std::isfinite(d) && d != std::floor(d)) {
         Fail(name, "expected a whole number");
         return false;
       }
     }
   }
-  out = m->get<T>();
+  auto fitted = Fit<T>(*m);
+  if (!fitted) {
+    Fail(name, m->dump() + " is out of range");
+    return false;
+  }
+  out = *fitted;
   return true;
 }
 
@@ -66,15 +105,23 @@ void JsonFieldReader::Value(std::string_view name, bool& v) {
   if (m->is_boolean()) {
     v = m->get<bool>();
   } else if (m->is_number_integer()) {
-    v = m->get<int>() != 0;
+    v = m->get<int64_t>() != 0;
   } else {
     Fail(name, "expected true or false");
   }
 }
-void JsonFieldReader::Value(std::string_view name, int& v) { Number(name, v); }
-void JsonFieldReader::Value(std::string_view name, int64_t& v) { Number(name, v); }
-void JsonFieldReader::Value(std::string_view name, float& v) { Number(name, v); }
-void JsonFieldReader::Value(std::string_view name, double& v) { Number(name, v); }
+void JsonFieldReader::Value(std::string_view name, int& v) {
+  Number(name, v);
+}
+void JsonFieldReader::Value(std::string_view name, int64_t& v) {
+  Number(name, v);
+}
+void JsonFieldReader::Value(std::string_view name, float& v) {
+  Number(name, v);
+}
+void JsonFieldReader::Value(std::string_view name, double& v) {
+  Number(name, v);
+}
 
 void JsonFieldReader::Value(std::string_view name, std::string& v) {
   const Json* m = Member(name);
@@ -93,19 +140,32 @@ bool JsonFieldReader::Floats(std::string_view name, float* out, size_t n) {
     Fail(name, "expected a list of " + std::to_string(n) + " numbers");
     return false;
   }
+  float read[4] = {};
   for (size_t i = 0; i < n; ++i) {
     if (!(*m)[i].is_number()) {
       Fail(name, "expected a list of numbers");
       return false;
     }
+    auto fitted = Fit<float>((*m)[i]);
+    if (!fitted) {
+      Fail(name, (*m)[i].dump() + " is out of range");
+      return false;
+    }
+    read[i] = *fitted;
   }
-  for (size_t i = 0; i < n; ++i) out[i] = (*m)[i].get<float>();
+  for (size_t i = 0; i < n; ++i) out[i] = read[i];
   return true;
 }
 
-void JsonFieldReader::Value(std::string_view name, Vec2& v) { Floats(name, &v.x, 2); }
-void JsonFieldReader::Value(std::string_view name, Vec3& v) { Floats(name, &v.x, 3); }
-void JsonFieldReader::Value(std::string_view name, Vec4& v) { Floats(name, &v.x, 4); }
+void JsonFieldReader::Value(std::string_view name, Vec2& v) {
+  Floats(name, &v.x, 2);
+}
+void JsonFieldReader::Value(std::string_view name, Vec3& v) {
+  Floats(name, &v.x, 3);
+}
+void JsonFieldReader::Value(std::string_view name, Vec4& v) {
+  Floats(name, &v.x, 4);
+}
 
 void JsonFieldReader::Value(std::string_view name, Quat& v) {
   Vec3 euler;
@@ -134,11 +194,12 @@ void JsonFieldReader::Value(std::string_view name, Color& v) {
   if (m->is_array() && (m->size() == 3 || m->size() == 4)) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < m->size(); ++i) {
-      if (!(*m)[i].is_number()) {
+      auto fitted = (*m)[i].is_number() ? Fit<float>((*m)[i]) : std::nullopt;
+      if (!fitted) {
         Fail(name, "expected a colour");
         return;
       }
-      c[i] = (*m)[i].get<float>();
+      c[i] = *fitted;
     }
     v = {c[0], c[1], c[2], c[3]};
     return;
@@ -150,7 +211,11 @@ void JsonFieldReader::Enum(std::string_view name, int& v, std::span<const std::s
   const Json* m = Member(name);
   if (!m) return;
   if (m->is_number_integer()) {
-    v = m->get<int>();
+    if (auto fitted = Fit<int>(*m)) {
+      v = *fitted;
+    } else {
+      Fail(name, m->dump() + " is out of range");
+    }
     return;
   }
   if (m->is_string()) {
@@ -258,20 +323,40 @@ Json& JsonFieldWriter::Slot(std::string_view name) {
   return top[std::string(name)];
 }
 
-void JsonFieldWriter::Value(std::string_view name, bool& v) { Slot(name) = v; }
-void JsonFieldWriter::Value(std::string_view name, int& v) { Slot(name) = v; }
-void JsonFieldWriter::Value(std::string_view name, int64_t& v) { Slot(name) = v; }
-void JsonFieldWriter::Value(std::string_view name, float& v) { Slot(name) = v; }
-void JsonFieldWriter::Value(std::string_view name, double& v) { Slot(name) = v; }
-void JsonFieldWriter::Value(std::string_view name, std::string& v) { Slot(name) = v; }
-void JsonFieldWriter::Value(std::string_view name, Vec2& v) { Slot(name) = Json::array({v.x, v.y}); }
-void JsonFieldWriter::Value(std::string_view name, Vec3& v) { Slot(name) = Json::array({v.x, v.y, v.z}); }
-void JsonFieldWriter::Value(std::string_view name, Vec4& v) { Slot(name) = Json::array({v.x, v.y, v.z, v.w}); }
+void JsonFieldWriter::Value(std::string_view name, bool& v) {
+  Slot(name) = v;
+}
+void JsonFieldWriter::Value(std::string_view name, int& v) {
+  Slot(name) = v;
+}
+void JsonFieldWriter::Value(std::string_view name, int64_t& v) {
+  Slot(name) = v;
+}
+void JsonFieldWriter::Value(std::string_view name, float& v) {
+  Slot(name) = v;
+}
+void JsonFieldWriter::Value(std::string_view name, double& v) {
+  Slot(name) = v;
+}
+void JsonFieldWriter::Value(std::string_view name, std::string& v) {
+  Slot(name) = v;
+}
+void JsonFieldWriter::Value(std::string_view name, Vec2& v) {
+  Slot(name) = Json::array({v.x, v.y});
+}
+void JsonFieldWriter::Value(std::string_view name, Vec3& v) {
+  Slot(name) = Json::array({v.x, v.y, v.z});
+}
+void JsonFieldWriter::Value(std::string_view name, Vec4& v) {
+  Slot(name) = Json::array({v.x, v.y, v.z, v.w});
+}
 void JsonFieldWriter::Value(std::string_view name, Quat& v) {
   Vec3 e = math::EulerAngles(v);
   Slot(name) = Json::array({e.x, e.y, e.z});
 }
-void JsonFieldWriter::Value(std::string_view name, Color& v) { Slot(name) = Json::array({v.r, v.g, v.b, v.a}); }
+void JsonFieldWriter::Value(std::string_view name, Color& v) {
+  Slot(name) = Json::array({v.r, v.g, v.b, v.a});
+}
 
 void JsonFieldWriter::Enum(std::string_view name, int& v, std::span<const std::string_view> names) {
   if (v >= 0 && static_cast<size_t>(v) < names.size()) {
@@ -304,7 +389,9 @@ bool JsonFieldWriter::BeginObject(std::string_view name) {
   return true;
 }
 
-void JsonFieldWriter::EndObject() { _stack.pop_back(); }
+void JsonFieldWriter::EndObject() {
+  _stack.pop_back();
+}
 
 bool JsonFieldWriter::BeginList(std::string_view name, size_t& count) {
   Json& s = Slot(name);
@@ -314,8 +401,14 @@ bool JsonFieldWriter::BeginList(std::string_view name, size_t& count) {
   return true;
 }
 
-void JsonFieldWriter::BeginElement(size_t index) { _stack.push_back(&(*_stack.back())[index]); }
-void JsonFieldWriter::EndElement() { _stack.pop_back(); }
-void JsonFieldWriter::EndList() { _stack.pop_back(); }
+void JsonFieldWriter::BeginElement(size_t index) {
+  _stack.push_back(&(*_stack.back())[index]);
+}
+void JsonFieldWriter::EndElement() {
+  _stack.pop_back();
+}
+void JsonFieldWriter::EndList() {
+  _stack.pop_back();
+}
 
 }  // namespace engine

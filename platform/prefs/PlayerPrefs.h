@@ -27,6 +27,8 @@ class PlayerPrefs {
   static void SetInt(std::string_view key, int32_t value) { Store()->SetInt(key, value); }
   static void SetFloat(std::string_view key, float value) { Store()->SetFloat(key, value); }
   static void SetString(std::string_view key, std::string_view value) { Store()->SetString(key, value); }
+  // Every value in one commit of the store.
+  static void SetAll(const PreferenceValues& values) { Store()->SetAll(values); }
   static void DeleteKey(std::string_view key) { Store()->DeleteKey(key); }
   static void DeleteAll() { Store()->DeleteAll(); }
   static bool Save() { return Store()->Save(); }

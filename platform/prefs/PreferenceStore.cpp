@@ -77,4 +77,9 @@ void MemoryPreferenceStore::Put(std::string_view key, PreferenceValue value) {
   _table.Set(key, std::move(value));
 }
 
+void MemoryPreferenceStore::PutAll(const PreferenceValues& values) {
+  std::lock_guard lock(_mutex);
+  for (const auto& [key, value] : values) _table.Set(key, value);
+}
+
 }  // namespace engine

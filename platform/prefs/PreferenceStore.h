@@ -7,12 +7,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
 // A stored value keeps its type: reading it as another type gives the caller's default.
 using PreferenceValue = std::variant<int32_t, float, std::string>;
+// Values to set together, in order.
+using PreferenceValues = std::vector<std::pair<std::string, PreferenceValue>>;
 
 // The key-value preference store. Every operation is thread-safe.
 class IPreferenceStore {
@@ -27,6 +31,8 @@ class IPreferenceStore {
   void SetInt(std::string_view key, int32_t value) { Put(key, PreferenceValue(value)); }
   void SetFloat(std::string_view key, float value) { Put(key, PreferenceValue(value)); }
   void SetString(std::string_view key, std::string_view value) { Put(key, PreferenceValue(std::string(value))); }
+  // Every value in one commit: after a crash all of them are stored or none.
+  void SetAll(const PreferenceValues& values) { PutAll(values); }
 
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
@@ -36,6 +42,10 @@ class IPreferenceStore {
  protected:
   virtual std::optional<PreferenceValue> Find(std::string_view key) const = 0;
   virtual void Put(std::string_view key, PreferenceValue value) = 0;
+  // A store without commits of its own sets them one by one.
+  virtual void PutAll(const PreferenceValues& values) {
+    for (const auto& [key, value] : values) Put(key, value);
+  }
 };
 
 // The values of a store by key. Not locked: each store guards its own.
@@ -65,6 +75,7 @@ class MemoryPreferenceStore final : public IPreferenceStore {
  protected:
   std::optional<PreferenceValue> Find(std::string_view key) const override;
   void Put(std::string_view key, PreferenceValue value) override;
+  void PutAll(const PreferenceValues& values) override;
 
  private:
   mutable std::mutex _mutex;

@@ -308,6 +308,32 @@ void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
   if (!error.empty()) Log::Error(error);
 }
 
+void SqlitePreferenceStore::PutAll(const PreferenceValues& values) {
+  std::string error;
+  {
+    std::lock_guard lock(_mutex);
+    if (_db && !_unsaved.deleteAll) {
+      int rc = _db->Exec("BEGIN IMMEDIATE");
+      for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it)
+        rc = _db->Upsert(it->first, it->second);
+      if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
+      if (rc == SQLITE_OK) {
+        for (const auto& [key, value] : values)
+          if (auto it = _unsaved.keys.find(key); it != _unsaved.keys.end()) _unsaved.keys.erase(it);
+      } else {
+        error = "[Prefs] could not store " + std::to_string(values.size()) + " values together: " + _db->lastError;
+        if (!sqlite3_get_autocommit(_db->Get())) sqlite3_exec(_db->Get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        // Save writes them again, in one transaction with whatever else is unsaved.
+        for (const auto& [key, value] : values) _unsaved.keys.insert_or_assign(key, value);
+      }
+    } else if (_db) {
+      for (const auto& [key, value] : values) _unsaved.keys.insert_or_assign(key, value);
+    }
+    for (const auto& [key, value] : values) _table.Set(key, value);
+  }
+  if (!error.empty()) Log::Error(error);
+}
+
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
   std::string error;
   {

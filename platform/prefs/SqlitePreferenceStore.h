@@ -14,8 +14,9 @@
 namespace engine {
 
 // The preference store on one SQLite table (WAL journal). Every Set and Delete is its own committed
-// statement, so a write that has returned survives a crash of the process; Save also checkpoints the
-// journal into the main file. Reads come from an in-memory copy loaded at open.
+// statement (SetAll one transaction for all its values), so a write that has returned survives a crash
+// of the process; Save also checkpoints the journal into the main file. Reads come from an in-memory
+// copy loaded at open.
 //
 // A file that is not a readable database is moved aside to "<file>.corrupt-<time>" (with its journal)
 // and a fresh one is started. A file that cannot be opened at all leaves the store working in memory for
@@ -39,6 +40,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
  protected:
   std::optional<PreferenceValue> Find(std::string_view key) const override;
   void Put(std::string_view key, PreferenceValue value) override;
+  void PutAll(const PreferenceValues& values) override;
 
  private:
   struct Database;

@@ -15,6 +15,7 @@
 #include "app/GameApp.h"
 #include "app/PlayOptions.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "tests/e2e/PlayOrder.h"
 #include "tools/backend/BackendStore.h"
 
 namespace {
@@ -54,13 +55,7 @@ class PlayRuns : public ::testing::Test {
   fs::path dir;
 };
 
-// The playing order (element 0 repeats element 1), from the level-order asset the game plays.
-std::vector<std::string> ReadOrder() {
-  std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources/settings/LevelsOrder/LevelsOrder.json");
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return {};
-  return doc["fields"]["levelsOrder"]["scenesName"].get<std::vector<std::string>>();
-}
+using e2e::ReadOrder;
 
 // One printed road line: "[   12.34s] kind         detail".
 struct RoadLine {

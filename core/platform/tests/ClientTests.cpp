@@ -165,6 +165,16 @@ TEST_F(Client, ServerTimeFollowsTheClockOfTheLoginAnswer) {
   EXPECT_TRUE(WaitFor([&] { return std::abs(offset() - 5000) < 250; })) << offset();
 }
 
+TEST_F(Client, BothEnvironmentsSpeakOnTheRpcPath) {
+  KivoPlatformClient::SetEndpointOverride("");  // the fixture's stand-in
+  KivoPlatformClient::SetDomain("api.example");
+  EXPECT_EQ(KivoPlatformClient::Endpoint(EnvironmentMode::Live), "https://api.example/rpc");
+  for (const std::string url : {"https://sandbox.example", "https://sandbox.example/rpc"}) {
+    KivoPlatformClient::SetSandboxEndpoint(url);
+    EXPECT_EQ(KivoPlatformClient::Endpoint(EnvironmentMode::Sandbox), "https://sandbox.example/rpc") << url;
+  }
+}
+
 TEST_F(Client, InvalidDataAnswersDropBatchesWithoutBackOff) {
   ASSERT_TRUE(ClientLogin());
   server->SetFault(BackendCall::TrackEvents, BackendFault::Error(orvel::ErrorCode::InvalidCredentials, 3));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonFields.h"
 
@@ -80,6 +82,18 @@ TEST(Fields, ErrorsNameTheFieldPath) {
       {R"({"mode": "Warp"})", "field 'mode': 'Warp' is not one of its values"},
       {R"({"rules": [{"threshold": "x"}]})", "field 'rules[0].threshold': expected a number"},
       {R"({"numbers": {"a": 1}})", "field 'numbers': expected a list"},
+      // Numbers that do not fit the field are refused before anything converts them.
+      {R"({"count": 1e30})", "field 'count': 1e+30 is out of range"},
+      {R"({"count": -1e30})", "field 'count': -1e+30 is out of range"},
+      {R"({"count": 2147483648})", "field 'count': 2147483648 is out of range"},
+      {R"({"count": -2147483649})", "field 'count': -2147483649 is out of range"},
+      {R"({"count": 18446744073709551615})", "field 'count': 18446744073709551615 is out of range"},
+      {R"({"count": 2147483648.0})", "field 'count': 2147483648.0 is out of range"},
+      {R"({"ratio": 1e300})", "field 'ratio': 1e+300 is out of range"},
+      {R"({"offset": [1, 1e300, 3]})", "field 'offset': 1e+300 is out of range"},
+      {R"({"rules": [{"threshold": 9.5e18}]})", "field 'rules[0].threshold': 9.5e+18 is out of range"},
+      {R"({"mode": 4294967296})", "field 'mode': 4294967296 is out of range"},
+      {R"({"numbers": [1, 3e9]})", "field 'numbers[1]': 3000000000.0 is out of range"},
   };
   for (const auto& [text, error] : cases) {
     Everything e;
@@ -89,6 +103,14 @@ TEST(Fields, ErrorsNameTheFieldPath) {
     ASSERT_EQ(reader.errors().size(), 1u) << text;
     EXPECT_EQ(reader.errors()[0], error);
   }
+  // The edges still fit.
+  auto edges = Json::parse(R"({"count": -2147483648, "numbers": [2147483647, 2147483647.0], "ratio": 3.0e38})");
+  Everything e;
+  JsonFieldReader reader(edges, nullptr);
+  e.Bind(reader);
+  EXPECT_TRUE(reader.ok()) << reader.errors().front();
+  EXPECT_EQ(e.count, std::numeric_limits<int>::min());
+  EXPECT_EQ(e.numbers, (std::vector<int>{2147483647, 2147483647}));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/tests/TempFolder.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/tests/TempFolder.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 namespace engine {
@@ -74,6 +74,7 @@ TEST_F(SqlitePreferenceStoreTest, WriteThatReturnedSurvivesProcessKill) {
     store.SetFloat("volume", 0.25f);
     store.SetString("name", "Mira");
     store.DeleteKey("stale");
+    store.SetAll({{"CurrentLevel", 4}, {"LastScene", std::string("MessyHome")}});
     ::raise(SIGKILL);
     ::_exit(3);
   }
@@ -86,6 +87,32 @@ TEST_F(SqlitePreferenceStoreTest, WriteThatReturnedSurvivesProcessKill) {
   EXPECT_EQ(store.GetFloat("volume"), 0.25f);
   EXPECT_EQ(store.GetString("name"), "Mira");
   EXPECT_FALSE(store.HasKey("stale"));
+  EXPECT_EQ(store.GetInt("CurrentLevel"), 4);
+  EXPECT_EQ(store.GetString("LastScene"), "MessyHome");
+}
+
+TEST_F(SqlitePreferenceStoreTest, ValuesSetTogetherAreStoredTogetherOrNotAtAll) {
+  SqlitePreferenceStore store(File());
+  store.SetAll({{"CurrentLevel", 2}, {"LastScene", std::string("RazuDuvo")}});
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> blocker(raw, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  store.SetAll({{"CurrentLevel", 3}, {"LastScene", std::string("MessyHome")}});
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not store 2 values together")) << log.Joined();
+  EXPECT_EQ(store.GetInt("CurrentLevel"), 3);  // this run goes on with them
+  ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    SqlitePreferenceStore before(File());  // what a crash now would leave: the earlier pair, whole
+    EXPECT_EQ(before.GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(before.GetString("LastScene"), "RazuDuvo");
+  }
+  EXPECT_TRUE(store.Save());
+  SqlitePreferenceStore reopened(File());
+  EXPECT_EQ(reopened.GetInt("CurrentLevel"), 3);
+  EXPECT_EQ(reopened.GetString("LastScene"), "MessyHome");
 }
 
 struct Damage {
