@@ -1,10 +1,13 @@
 #include "app/Autoplayer.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <functional>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Road.h"
 #include "platform/engine/ObjectPath.h"
 #include "platform/input/Input.h"
 
@@ -228,6 +231,91 @@ const StepKind kStepKinds[] = {
     {"tapAt", AddTapAt}, {"key", AddKey},       {"release", AddRelease},
 };
 
+// --- Checks: every field a step may carry, before anything reads it --------------------------------
+
+constexpr double kMaxSeconds = 3600.0;
+constexpr int64_t kMaxFrames = 1 << 20;
+
+bool IsPath(const Json& v) {
+  return v.is_string() && !v.get_ref<const std::string&>().empty();
+}
+bool IsText(const Json& v) {
+  return v.is_string();
+}
+bool IsSeconds(const Json& v) {
+  return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0.0 && v.get<double>() <= kMaxSeconds;
+}
+bool IsFrames(const Json& v) {
+  return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= kMaxFrames;
+}
+bool IsCoordinate(const Json& v) {
+  return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) < 1e6;
+}
+bool IsPoint(const Json& v) {
+  return v.is_array() && (v.size() == 2 || v.size() == 3) && std::all_of(v.begin(), v.end(), IsCoordinate);
+}
+bool IsPathOrPoint(const Json& v) {
+  return IsPath(v) || IsPoint(v);
+}
+bool IsFramesOrPath(const Json& v) {
+  return IsFrames(v) || IsPath(v);
+}
+bool IsPoints(const Json& v) {
+  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), IsPoint);
+}
+bool IsPointsOrPaths(const Json& v) {
+  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), IsPathOrPoint);
+}
+bool IsFlag(const Json& v) {
+  return v.is_boolean();
+}
+
+struct FieldCheck {
+  const char* field;
+  bool (*valid)(const Json&);
+  const char* expected;
+};
+constexpr FieldCheck kFieldChecks[] = {
+    {"tap", IsPath, "an object path"},
+    {"waitFor", IsPath, "an object path"},
+    {"key", IsPath, "a key name"},
+    {"type", IsText, "a text"},
+    {"into", IsPath, "an object path"},
+    {"stroke", IsPath, "an object path"},
+    {"space", IsPath, "a space name"},
+    {"optional", IsFlag, "true or false"},
+    {"release", IsFlag, "true or false"},
+    {"submit", IsFlag, "true or false"},
+    {"active", IsFlag, "true or false"},
+    {"within", IsSeconds, "seconds from 0 to 3600"},
+    {"timeout", IsSeconds, "seconds from 0 to 3600"},
+    {"wait", IsSeconds, "seconds from 0 to 3600"},
+    {"seconds", IsSeconds, "seconds from 0 to 3600"},
+    {"tapAt", IsPoint, "a point [x, y]"},
+    {"press", IsPathOrPoint, "an object path or a point [x, y]"},
+    {"drag", IsPointsOrPaths, "a list of points [x, y] and object paths"},
+    {"path", IsPoints, "a list of points"},
+    {"hold", IsFramesOrPath, "a whole number of frames or an object path"},
+    {"frames", IsFrames, "a whole number of frames"},
+    {"rows", IsFrames, "a whole number of rows"},
+};
+
+// The first field of the steps that its reader could not take; "" when every field is sound.
+std::string CheckSteps(const Json& steps) {
+  if (!steps.is_array()) return "a play-through is a list of steps";
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Json& s = steps[i];
+    const std::string where = "step " + std::to_string(i);
+    if (!s.is_object()) return where + " is not an object";
+    for (const auto& check : kFieldChecks) {
+      auto it = s.find(check.field);
+      if (it != s.end() && !check.valid(*it))
+        return where + ": \"" + check.field + "\" expected " + check.expected + ", found " + it->dump();
+    }
+  }
+  return "";
+}
+
 struct Watcher {
   ObjectPath when;
   ObjectPath tap;
@@ -257,38 +345,56 @@ class Autoplayer::Source final : public engine::InputSource {
 
 Autoplayer::Autoplayer(engine::Engine& engine, const Json* watchers)
     : _engine(engine), _source(std::make_shared<Source>()) {
-  if (watchers && watchers->contains("watch") && (*watchers)["watch"].is_array()) {
-    for (const auto& w : (*watchers)["watch"]) {
-      if (w.is_object() && w.contains("when") && w["when"].is_string() && w.contains("tap") && w["tap"].is_string() &&
-          w["when"] != "" && w["tap"] != "") {
-        _source->watchers.push_back(
-            {ObjectPath(w["when"].get<std::string>()), ObjectPath(w["tap"].get<std::string>())});
+  if (watchers && watchers->contains("watch")) {
+    const Json& list = (*watchers)["watch"];
+    if (!list.is_array()) Fail("autoplay.json: \"watch\" expected a list of watchers");
+    for (size_t i = 0; list.is_array() && i < list.size(); ++i) {
+      const Json& w = list[i];
+      if (!w.is_object() || !w.contains("when") || !IsPath(w["when"]) || !w.contains("tap") || !IsPath(w["tap"])) {
+        Fail("autoplay.json: watch " + std::to_string(i) + ": expected {\"when\": path, \"tap\": path}, found " +
+             w.dump());
+        continue;
       }
+      _source->watchers.push_back({ObjectPath(w["when"].get<std::string>()), ObjectPath(w["tap"].get<std::string>())});
     }
   }
   engine::InputSystem::Current().SetSource(_source);
   _sceneKey = engine.sceneLoaded().Add([this](const std::string& name) {
     const Json* doc = engine::AssetDatabase::Current().SceneDocument(name);
     static const Json none = Json::array();
-    PlayScene(doc && doc->contains("autoplay") ? (*doc)["autoplay"] : none);
+    PlayScene(name, doc && doc->contains("autoplay") ? (*doc)["autoplay"] : none);
   });
+}
+
+void Autoplayer::Fail(const std::string& error) {
+  engine::Log::Error("[AUTOPLAY] " + error);
+  engine::Road::Note("error", error);
+  _failed = true;
 }
 
 Autoplayer::~Autoplayer() {
   _engine.sceneLoaded().Remove(_sceneKey);
 }
 
-void Autoplayer::PlayScene(const Json& steps) {
+void Autoplayer::PlayScene(const std::string& scene, const Json& steps) {
   _source->script = std::make_shared<ScriptedInput>();
   std::string error;
-  if (!AddSteps(*_source->script, steps, error)) engine::Log::Error("[AUTOPLAY] " + error);
+  if (!AddSteps(*_source->script, steps, error)) Fail("scene " + scene + ", play-through: " + error);
 }
 
 bool Autoplayer::AddSteps(ScriptedInput& script, const Json& steps, std::string& error) {
-  if (!steps.is_array()) {
-    error = "a play-through is a list of steps";
+  error = CheckSteps(steps);
+  if (!error.empty()) return false;
+  try {
+    return ReadSteps(script, steps, error);
+  } catch (const Json::exception& e) {
+    // A field no check knows of yet: still an error of the play-through, not of the game.
+    error = std::string("cannot be read: ") + e.what();
     return false;
   }
+}
+
+bool Autoplayer::ReadSteps(ScriptedInput& script, const Json& steps, std::string& error) {
   for (size_t i = 0; i < steps.size(); ++i) {
     const Json& s = steps[i];
     std::string where = "step " + std::to_string(i);

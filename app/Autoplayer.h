@@ -44,6 +44,9 @@ namespace app {
 //     {"tapAt": [540, 960]}, {"drag": [[x, y], ...], "frames": 30}, {"key": "Space", "frames": 1}
 //   ]
 //   autoplay.json beside the scenes: {"watch": [{"when": "Path", "tap": "Path"}]}
+//
+// Every field is checked before anything is played: a field of the wrong type or out of range is an
+// error line on the road naming the scene and the step, and the run fails (failed()).
 class Autoplayer {
  public:
   Autoplayer(engine::Engine& engine, const nlohmann::ordered_json* watchers);
@@ -52,15 +55,20 @@ class Autoplayer {
   Autoplayer& operator=(const Autoplayer&) = delete;
 
   // Starts the play-through of a scene (called on every scene load).
-  void PlayScene(const nlohmann::ordered_json& steps);
+  void PlayScene(const std::string& scene, const nlohmann::ordered_json& steps);
   // Parses one play-through into a script; returns false and logs for a step it cannot read.
   static bool AddSteps(engine::ScriptedInput& script, const nlohmann::ordered_json& steps, std::string& error);
+  // A play-through or a watcher that could not be read.
+  bool failed() const { return _failed; }
 
  private:
   class Source;
+  void Fail(const std::string& error);
+  static bool ReadSteps(engine::ScriptedInput& script, const nlohmann::ordered_json& steps, std::string& error);
   engine::Engine& _engine;
   std::shared_ptr<Source> _source;
   engine::ListenerKey _sceneKey;
+  bool _failed = false;
 };
 
 }  // namespace app

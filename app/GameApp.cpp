@@ -38,6 +38,7 @@
 #include "platform/engine/Road.h"
 #include "platform/engine/WallClock.h"
 #include "platform/nav/NavTypes.h"
+#include "platform/net/HttpClient.h"
 #include "platform/physics/ColliderPicker.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -82,11 +83,21 @@ void RegisterAllTypes() {
 
 namespace {
 
-// Where the backend client speaks: the embedded stand-in on loopback unless told otherwise.
+// Where the backend client speaks: the embedded stand-in on loopback unless told otherwise. It fails
+// closed: when the stand-in cannot start, or the given URL is refused, the run plays offline and the
+// client never falls back to the live endpoint.
 std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& options) {
   kivo::KivoPlatform::SetOffline(options.offline);
   if (options.offline) return nullptr;
+  auto offline = [](const std::string& why) {
+    engine::Road::Note("error", why + "; playing offline");
+    kivo::KivoPlatform::SetOffline(true);
+    return nullptr;
+  };
   if (!options.backendUrl.empty()) {
+    std::string why;
+    if (engine::HttpClient::CheckUrl(options.backendUrl, &why) != engine::HttpError::None)
+      return offline("the backend URL '" + options.backendUrl + "' is refused: " + why);
     kivo::KivoPlatformClient::SetEndpointOverride(options.backendUrl);
     return nullptr;
   }
@@ -96,10 +107,10 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   auto server =
       std::make_unique<kivo::backend::BackendServer>(backend, std::filesystem::path(options.dataDir) / "backend.db");
   std::string error;
-  if (!server->Start(0, error)) {
-    engine::Log::Error("[APP] The local backend did not start: " + error);
-    return nullptr;
-  }
+  if (!server->Start(0, error)) return offline("the local backend stand-in did not start: " + error);
+  if (const auto& aside = server->Store().MovedAside(); !aside.empty())
+    engine::Road::Note("error",
+                       "the local backend's database was unreadable: moved to " + aside + ", started a fresh one");
   kivo::KivoPlatformClient::SetEndpointOverride(server->Url());
   engine::Road::Note("backend", "local stand-in at " + server->Url());
   return server;
@@ -135,6 +146,35 @@ class RunClock {
  private:
   bool _realtime;
   std::chrono::steady_clock::time_point _next = std::chrono::steady_clock::now();
+};
+
+// Content that will not load ends the run at once: each error (naming file, object, component and
+// field) on the road, and the run's status 1. Nothing waits for a scene that will never come.
+class LoadFailureWatch {
+ public:
+  explicit LoadFailureWatch(engine::Engine& engine) : _engine(engine) {
+    _assetsKey = engine::AssetDatabase::Current().loadFailed().Add([this](const std::vector<std::string>& errors) {
+      for (const auto& e : errors) engine::Road::Note("error", e);
+      _failed = true;
+    });
+    _scenesKey = engine.sceneLoadFailed().Add([this](const std::string& name) {
+      engine::Road::Note("error", "the scene '" + name + "' did not load");
+      _failed = true;
+    });
+  }
+  ~LoadFailureWatch() {
+    engine::AssetDatabase::Current().loadFailed().Remove(_assetsKey);
+    _engine.sceneLoadFailed().Remove(_scenesKey);
+  }
+  LoadFailureWatch(const LoadFailureWatch&) = delete;
+  LoadFailureWatch& operator=(const LoadFailureWatch&) = delete;
+  bool failed() const { return _failed; }
+
+ private:
+  engine::Engine& _engine;
+  engine::ListenerKey _assetsKey;
+  engine::ListenerKey _scenesKey;
+  bool _failed = false;
 };
 
 // Undoes what a run leaves in process-wide state when it ends, before its engine goes, so that the next
@@ -220,6 +260,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   auto& assets = engine::AssetDatabase::Current();
   assets.SetRoot(options.assetsDir.empty() ? std::filesystem::path(KIVO_ASSETS_DIR)
                                            : std::filesystem::path(options.assetsDir));
+  LoadFailureWatch loads(engine);
   if (!assets.RegisterBuildScenes() || engine.SceneNames().empty()) {
     std::fprintf(stderr, "kivo-game: no scenes in '%s'\n", assets.root().c_str());
     return 1;
@@ -247,7 +288,12 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   }
 
   std::optional<nlohmann::ordered_json> watchers;
-  if (auto text = engine::FileStorage::Read(assets.root() / "autoplay.json")) {
+  const auto watchersFile = assets.root() / "autoplay.json";
+  if (std::string real; std::filesystem::exists(watchersFile) && !assets.StaysUnderRoot(watchersFile, real)) {
+    engine::Road::Note("error", "autoplay.json: leaves the assets folder (its real path is " + real + ")");
+    return 1;
+  }
+  if (auto text = engine::FileStorage::Read(watchersFile)) {
     watchers = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (watchers->is_discarded()) {
       std::fprintf(stderr, "kivo-game: autoplay.json is not valid JSON\n");
@@ -261,7 +307,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     return 1;
   }
 
-  while (!engine.quit() && !engine::Application::quitRequested()) {
+  while (!loads.failed() && !autoplayer.failed() && !engine.quit() && !engine::Application::quitRequested()) {
     engine.Frame();
     if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
@@ -278,7 +324,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   }
   NoteServiceCounts();
   engine::PlayerPrefs::SetStore(nullptr);
-  return 0;
+  return loads.failed() || autoplayer.failed() ? 1 : 0;
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "levels/LevelTypes.h"
 
+#include "kit/LevelControllers.h"
+#include "levels/skill/MiniGameDrum/GameManager.h"
 #include "levels/skill/SkillTypes.h"
+#include "levels/skill/StealSceneForDrum/GameManager.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
@@ -13,7 +16,6 @@
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
-#include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ChatWithDad/GameManager.h"
@@ -38,7 +40,6 @@
 #include "levels/story/PrepareMilkScene/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
-#include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/SelfCare/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
@@ -92,6 +93,8 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<IamBored::GameManager>("IamBored.GameManager");
   TypeRegistry::RegisterComponent<ButtonsAndGoAwayScene::GameManager>("ButtonsAndGoAwayScene.GameManager");
   TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
+  LevelControllers::Register<StealSceneForDrum::GameManager>("StealSceneForDrum::GameManager");
+  LevelControllers::Register<MiniGameDrum::GameManager>("MiniGameDrum::GameManager");
   TypeRegistry::RegisterComponent<SelfCare::GameManager>("SelfCare.GameManager");
 }
 

@@ -175,15 +175,15 @@ TEST_F(AutoplayerTest, TapsAnObjectThatAClipMovedIntoView) {
 
 TEST_F(AutoplayerTest, StepsItCannotReadAreRefusedWithTheirPlace) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"({"drag": []})", "step 0: a drag is a list"},
-      {R"({"drag": ["A", 5]})", "step 0: a drag is a list"},
+      {R"({"drag": []})", "step 0: \"drag\" expected a list of points [x, y] and object paths"},
+      {R"({"drag": ["A", 5]})", "step 0: \"drag\" expected a list of points [x, y] and object paths"},
       {R"({"stroke": "Paper"})", "step 0: a stroke needs a \"path\""},
       {R"({"stroke": "Paper", "path": [[0, 0]], "space": "sideways"})", "space is \"surface\""},
       {R"({"stroke": "Paper", "path": [[0, 0], [1, 1], [2, 2]], "rows": 2})", "a path of two corners"},
       {R"({"type": "Mia"})", "\"into\": the field's path"},
-      {R"({"press": 3})", "\"press\" is an object's path or an [x, y] point"},
-      {R"({"hold": true})", "\"hold\" is a number of frames or an object's path"},
-      {R"({"tap": 5})", "\"tap\" names an object"},
+      {R"({"press": 3})", "\"press\" expected an object path or a point [x, y], found 3"},
+      {R"({"hold": true})", "\"hold\" expected a whole number of frames or an object path, found true"},
+      {R"({"tap": 5})", "\"tap\" expected an object path, found 5"},
       {R"({"key": "Nope"})", "unknown key"},
       {R"({"fly": 1})", "step 0 has no step this player knows"},
   };

@@ -143,7 +143,9 @@ struct DataAccessResponse {
 }
 
 exception OrvelError {
-  1: optional ErrorCode code
+  // An ErrorCode, read as a number: a code this client does not know stays a number, never an enum value
+  // out of range. On the wire an enum is this same i32.
+  1: optional i32 code
   2: optional string msg
   3: optional map<string, string> params
 }

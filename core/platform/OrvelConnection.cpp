@@ -20,10 +20,12 @@ constexpr int32_t kLimit = static_cast<int32_t>(KivoHttpTransport::kMaxAnswerByt
 
 }  // namespace
 
+// --- OrvelConnection ---------------------------------------------------------------------------------
+
 OrvelConnection::OrvelConnection(std::string url, bool debug)
     : _transport(std::make_shared<KivoHttpTransport>(std::move(url), debug)),
-      _protocol(std::make_shared<apache::thrift::protocol::TBinaryProtocolT<KivoHttpTransport>>(
-          _transport, kLimit, kLimit, /*strict_read=*/false, /*strict_write=*/true)) {}
+      _protocol(std::make_shared<CheckedBinaryProtocol>(_transport, kLimit, kLimit, /*strict_read=*/false,
+                                                        /*strict_write=*/true)) {}
 
 void OrvelConnection::Dispose() {
   _disposed = true;
@@ -54,7 +56,8 @@ void OrvelConnection::Call(const char* name, const Args& args, Result& result, c
   std::string fname;
   TMessageType mtype;
   int32_t rseqid = 0;
-  p->readMessageBegin(fname, mtype, rseqid);
+  // Through the protocol interface, so the checked reads are the ones used.
+  static_cast<apache::thrift::protocol::TProtocol*>(p)->readMessageBegin(fname, mtype, rseqid);
   if (mtype == apache::thrift::protocol::T_EXCEPTION) {
     TApplicationException x;
     x.read(p);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/CheckedBinaryProtocol.h"
 #include "core/platform/KivoHttpTransport.h"
 #include "core/platform/orvel/Orvel_types.h"
 
@@ -15,6 +16,9 @@ namespace kivo {
 
 // Cancels one call in flight.
 using CancellationToken = std::shared_ptr<std::atomic<bool>>;
+
+// The binary protocol over the HTTP transport, with its type checks (core/platform/CheckedBinaryProtocol.h).
+using CheckedBinaryProtocol = CheckedBinaryProtocolT<KivoHttpTransport>;
 
 // The service client of the Orvel calls: Thrift's binary protocol (strict writing, lenient reading) over
 // the HTTP transport. Calls are numbered by this client's own sequence counter and serialised: one call's
@@ -47,7 +51,7 @@ class OrvelConnection {
 
   std::mutex _callMutex;
   std::shared_ptr<KivoHttpTransport> _transport;
-  std::shared_ptr<apache::thrift::protocol::TBinaryProtocolT<KivoHttpTransport>> _protocol;
+  std::shared_ptr<CheckedBinaryProtocol> _protocol;
   std::atomic<int32_t> _seqid{0};
   std::atomic<bool> _disposed{false};
 };

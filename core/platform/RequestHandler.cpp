@@ -62,6 +62,17 @@ void RunCall(RequestHandler& h, OrvelConnection* client, int timeoutMs, const Ca
 
 }  // namespace
 
+std::string LoginAnswerProblem(const orvel::LoginResponse& response) {
+  // Every later call needs the session: an answer without one is no login.
+  if (!response.__isset.sessionID || response.sessionID.empty()) return "the login answer holds no session id";
+  if (response.__isset.serverTime &&
+      (response.serverTime < 0 || response.serverTime > KivoPlatformUtils::kLatestMilliseconds))
+    return "the login answer's server time " + std::to_string(response.serverTime) + " is out of range";
+  for (const auto* text : {&response.sessionID, &response.kivoUserID, &response.authToken, &response.deviceToken})
+    if (!KivoPlatformUtils::IsUtf8(*text)) return "the login answer holds text that is not UTF-8";
+  return "";
+}
+
 const char* RequestStatusName(RequestStatus status) {
   switch (status) {
     case RequestStatus::ReadyToSend:
@@ -231,9 +242,8 @@ void LoginRequestHandler::SendRequest(OrvelConnection* client) {
            "[LOGIN] Login Failed with unknown error. Exception: "},
           [&] {
             auto response = client->login(request, Token());
-            // Every later call needs the session: an answer without one is no login.
-            if (!response.__isset.sessionID || response.sessionID.empty())
-              throw std::runtime_error("the login answer holds no session id");
+            // A damaged answer is refused whole, before any of it is kept: a failed login, retried.
+            if (auto why = LoginAnswerProblem(response); !why.empty()) throw std::runtime_error(why);
             KivoPlatformClient::SetLoginResponse(std::move(response));
             return true;
           });

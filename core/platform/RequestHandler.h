@@ -25,6 +25,9 @@ enum class RequestStatus {
   FailedSessionExpired = 6,
 };
 
+// Why a login answer cannot be taken (no session id, a server time out of range, text that is not
+// UTF-8); empty when it can.
+std::string LoginAnswerProblem(const orvel::LoginResponse& response);
 const char* RequestStatusName(RequestStatus status);
 inline bool IsFailed(RequestStatus s) {
   return static_cast<int>(s) >= static_cast<int>(RequestStatus::FailedTimeOut);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/TrackingData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/tests/Mutations.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace {
@@ -359,6 +361,32 @@ TEST_F(RecordsTest, MissingCurrencyAndItemIdsAreAddedWithZero) {
   EXPECT_EQ(
       record_json::Write(inventory),
       R"({"inventory":[{"itemID":4,"amount":2,"category":"","active":true},{"itemID":9,"amount":0,"category":"","active":false}]})");
+}
+
+// --- Damaged stored records ---------------------------------------------------------------------------
+
+// Each record's stored default, damaged at random: it parses (and writes back) or is refused, nothing else.
+template <typename T>
+void MutateRecord(std::mt19937& random) {
+  T defaults;
+  const std::string stored = record_json::Write(defaults);
+  for (int i = 0; i < engine::kMutationCount / 9; ++i) {
+    std::string error;
+    if (auto parsed = record_json::Parse<T>(engine::Mutate(stored, random), error)) (void)record_json::Write(*parsed);
+  }
+}
+
+TEST_F(RecordsTest, DamagedStoredRecordsParseOrAreRefused) {
+  std::mt19937 random(16);
+  MutateRecord<kivo::TrackingData>(random);
+  MutateRecord<kivo::LevelData>(random);
+  MutateRecord<kivo::SessionData>(random);
+  MutateRecord<kivo::PlayerData>(random);
+  MutateRecord<kivo::AdvertisementData>(random);
+  MutateRecord<kivo::CurrencyData>(random);
+  MutateRecord<kivo::InventoryData>(random);
+  MutateRecord<kivo::PublicAccountData>(random);
+  MutateRecord<kivo::PrivateAccountData>(random);
 }
 
 }  // namespace

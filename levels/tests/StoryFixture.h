@@ -167,11 +167,12 @@ class StoryTest : public ::testing::Test {
   static int Played(kivo::eClipName clip) {
     kivo::SoundManager* sound = kivo::SoundManager::instance.get();
     if (!sound) return 0;
+    std::shared_ptr<engine::AudioClip> played;
+    for (const auto& entry : sound->clipDetail)
+      if (entry.clipName == clip) played = entry.clip;
     int n = 0;
     for (const auto& source : sound->audioSFX)
-      if (source && source->isPlaying() && source->clip() &&
-          source->clip()->name() == kivo::kClipNames[static_cast<size_t>(clip)])
-        ++n;
+      if (played && source && source->isPlaying() && source->clip() == played) ++n;
     return n;
   }
 

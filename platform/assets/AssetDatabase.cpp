@@ -59,7 +59,7 @@ class ObjectTreeLoader final : public ReferenceResolver {
   ObjectTreeLoader(AssetDatabase& db, std::string file) : _db(db), _file(std::move(file)) {}
 
   GameObject* CreateRoot(const Json& node, Scene& scene, size_t index) {
-    GameObject* made = CreateNode(node, nullptr, scene, "", index);
+    GameObject* made = CreateNode(node, nullptr, scene, "", index, 1);
     if (made) _roots.push_back(made);
     return made;
   }
@@ -108,7 +108,7 @@ class ObjectTreeLoader final : public ReferenceResolver {
   };
 
   GameObject* CreateNode(const Json& node, GameObject* parent, Scene& scene, const std::string& parentPath,
-                         size_t index) {
+                         size_t index, size_t depth) {
     if (!node.is_object()) {
       std::string where = "object #" + std::to_string(index);
       if (!parentPath.empty()) where += " under '" + parentPath + "'";
@@ -144,7 +144,12 @@ class ObjectTreeLoader final : public ReferenceResolver {
     o.transform().SetLocalScale(scale);
 
     if (const Json* children = List(node, "children", where)) {
-      for (size_t i = 0; i < children->size(); ++i) CreateNode((*children)[i], &o, scene, path, i);
+      // A limit well above any scene's, far below what would exhaust the stack.
+      if (depth >= AssetDatabase::kMaxNesting && !children->empty()) {
+        Fail(where, "\"children\" nest deeper than " + std::to_string(AssetDatabase::kMaxNesting) + " objects");
+      } else {
+        for (size_t i = 0; i < children->size(); ++i) CreateNode((*children)[i], &o, scene, path, i, depth + 1);
+      }
     }
     return &o;
   }
@@ -259,13 +264,21 @@ AssetDatabase::Operation::~Operation() {
   for (const auto& e : _db._errors) Log::Error(std::string(kTag) + e);
   _db._lastErrors = std::move(_db._errors);
   _db._errors.clear();
+  if (!_db._lastErrors.empty()) _db._loadFailed.Raise(_db._lastErrors);
 }
 
 AssetDatabase& AssetDatabase::Current() {
   return Engine::Current().System<AssetDatabase>();
 }
 
-std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& file, const std::string& label) {
+std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& file, const std::string& label,
+                                                bool underRoot) {
+  // Names are checked already; a symbolic link (the file or a folder on its way) could still lead out.
+  std::string real;
+  if (underRoot && !StaysUnderRoot(file, real)) {
+    Fail(label + ": leaves the assets folder (its real path is " + real + ")");
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     Fail(label + ": cannot open the file");
@@ -291,6 +304,16 @@ std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& fil
     Fail(label + ": malformed JSON: " + what);
     return std::nullopt;
   }
+}
+
+bool AssetDatabase::StaysUnderRoot(const std::filesystem::path& file, std::string& realPath) const {
+  std::error_code ec;
+  const auto real = std::filesystem::weakly_canonical(file, ec);
+  const auto root = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(_root, ec);
+  realPath = ec ? "unknown" : real.string();
+  if (ec) return false;
+  const auto inside = real.lexically_relative(root);
+  return !inside.empty() && *inside.begin() != "..";
 }
 
 bool AssetDatabase::CheckPath(std::string_view path, std::string_view what) {
@@ -375,7 +398,9 @@ const Json* AssetDatabase::SceneDocument(std::string_view name) {
             .first;
   }
   SceneEntry& entry = it->second;
-  if (!entry.document) entry.document = ReadDocument(entry.outside ? *entry.outside : _root / entry.label, entry.label);
+  if (!entry.document)
+    entry.document =
+        ReadDocument(entry.outside ? *entry.outside : _root / entry.label, entry.label, !entry.outside.has_value());
   return entry.document ? &*entry.document : nullptr;
 }
 

@@ -23,6 +23,8 @@
 //     settings asset                         "settings/GameSettings"     (a resources path, loaded once)
 //     null or absent                         leaves the field empty
 //   Resources may refer to each other but not in a loop: a cycle fails every file on it.
+//   Objects nest at most kMaxNesting deep. A file (or a folder on its way) that is a symbolic link is
+//   read only when its real path stays under the assets folder.
 //
 // Loading is all or nothing: every object and component is made first (so references may point
 // forward), then every field is bound; any error (naming the file, object, component and field)
@@ -75,6 +77,14 @@ class AssetDatabase final : public EngineSystem {
 
   // The errors of the last outermost load (each also written to the log).
   const std::vector<std::string>& lastErrors() const { return _lastErrors; }
+  // Raised once per outermost load that failed, with its errors: content that will not load is never a
+  // silent wait.
+  Multicast<const std::vector<std::string>&>& loadFailed() { return _loadFailed; }
+
+  static constexpr size_t kMaxNesting = 256;
+
+  // True when `file`'s real path (symbolic links followed) lies under the root; `realPath` gets it.
+  bool StaysUnderRoot(const std::filesystem::path& file, std::string& realPath) const;
 
  private:
   friend class ObjectTreeLoader;
@@ -100,7 +110,8 @@ class AssetDatabase final : public EngineSystem {
 
   void Fail(std::string text) { _errors.push_back(std::move(text)); }
   bool BuildNamedScene(Scene& scene, const std::string& name);
-  std::optional<Json> ReadDocument(const std::filesystem::path& file, const std::string& label);
+  // `underRoot`: the file must resolve to a real path under the root.
+  std::optional<Json> ReadDocument(const std::filesystem::path& file, const std::string& label, bool underRoot = true);
   bool CheckPath(std::string_view path, std::string_view what);
   bool IsLoading(std::string_view path) const;
   std::string CycleThrough(std::string_view path) const;
@@ -115,6 +126,7 @@ class AssetDatabase final : public EngineSystem {
   std::vector<std::string> _loading;  // resources being loaded, outermost first
   std::vector<std::string> _errors;
   std::vector<std::string> _lastErrors;
+  Multicast<const std::vector<std::string>&> _loadFailed;
   int _depth = 0;
 };
 

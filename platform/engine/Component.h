@@ -22,10 +22,28 @@ using MessageArg = std::variant<std::monostate, int, float, std::string, Object*
 enum class SendMessageOptions { DontRequireReceiver, RequireReceiver };
 
 class Component;
-// Whether T (or a base between it and Component) declares its own OnGUI.
+
+// The per-frame hooks a component type declares (its own, or a base's between it and Component). The
+// engine calls a hook only on the components whose type declares it; a component whose type it cannot
+// know (made without its type at hand) counts as declaring them all.
+enum FrameHook : uint8_t {
+  kStartHook = 1,  // Start, Update, LateUpdate or OnGUI: it must be started before them
+  kUpdateHook = 2,
+  kFixedUpdateHook = 4,
+  kLateUpdateHook = 8,
+  kGuiHook = 16,
+  kAllFrameHooks = 31,
+};
 template <typename T>
-constexpr bool DeclaresOnGui() {
-  return !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+constexpr uint8_t DeclaredFrameHooks() {
+  using Hook = void (Component::*)();
+  uint8_t hooks = 0;
+  if (!std::is_same_v<decltype(&T::Update), Hook>) hooks |= kUpdateHook;
+  if (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) hooks |= kFixedUpdateHook;
+  if (!std::is_same_v<decltype(&T::LateUpdate), Hook>) hooks |= kLateUpdateHook;
+  if (!std::is_same_v<decltype(&T::OnGUI), Hook>) hooks |= kGuiHook;
+  if (hooks != 0 || !std::is_same_v<decltype(&T::Start), Hook>) hooks |= kStartHook;
+  return hooks;
 }
 
 using RoutineId = int64_t;
@@ -66,8 +84,7 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
-  // The immediate-mode GUI pass, once a frame after LateUpdate, for components that declare it (the
-  // engine notes which types do when they are added).
+  // The immediate-mode GUI pass, once a frame after LateUpdate.
   virtual void OnGUI() {}
   // Transforms and other built-ins that never take frame callbacks answer false.
   virtual bool IsBehaviour() const { return true; }
@@ -103,7 +120,7 @@ class Component : public Object {
     bool started = false;
     bool destroyed = false;
     bool behaviour = true;
-    bool gui = false;   // the type declares OnGUI
+    uint8_t hooks = kAllFrameHooks;  // which per-frame hooks the type declares
     int64_t slot = -1;  // place in the engine's creation-order list
   };
   LifeState& life() { return _life; }

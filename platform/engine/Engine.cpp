@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/engine/JsonFields.h"
@@ -13,6 +14,7 @@ namespace {
 
 Engine* g_current = nullptr;
 uint64_t g_hierarchyRevision = 1;
+std::atomic<uint64_t> g_nextEngineSerial{1};
 constexpr double kTimeSlack = 1e-6;
 constexpr int kMaxFixedStepsPerFrame = 8;
 
@@ -24,7 +26,8 @@ void CollectPreOrder(GameObject& root, std::vector<GameObject*>& out) {
 }  // namespace
 
 Engine::Engine()
-    : _clock(std::make_unique<FixedStepClock>()),
+    : _serial(g_nextEngineSerial++),
+      _clock(std::make_unique<FixedStepClock>()),
       _active(std::make_unique<Scene>("Untitled", -1)),
       _kept(std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::KeptAcrossLoads)),
       _templates(std::make_unique<Scene>("Templates", -1, Scene::Kind::Templates)) {
@@ -101,7 +104,9 @@ void Engine::RaiseLogLines() {
 
 // --- Frames ------------------------------------------------------------------------------------
 
-void Engine::SetClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
+void Engine::SetClock(std::unique_ptr<Clock> clock) {
+  _clock = std::move(clock);
+}
 
 void Engine::Frame() {
   if (_quit) return;
@@ -144,6 +149,63 @@ void Engine::RunSeconds(double seconds) {
   while (_time.unscaledTime < end && !_quit) Frame();
 }
 
+namespace {
+constexpr uint8_t kRunningHooks[] = {kStartHook, kFixedUpdateHook, kLateUpdateHook};
+}  // namespace
+
+void Engine::SetEnableCalled(Component& c, bool on) {
+  c.life().enableCalled = on;
+  if (!c.life().behaviour || c.life().slot < 0) return;
+  int64_t slot = c.life().slot;
+  for (int k = 0; k < kRunningKinds; ++k) {
+    if (!(c.life().hooks & kRunningHooks[k])) continue;
+    RunningList& list = _running[k];
+    auto it = std::lower_bound(list.items.begin(), list.items.end(), slot,
+                               [](const auto& e, int64_t s) { return e.first < s; });
+    bool here = it != list.items.end() && it->first == slot;
+    if (on) {
+      if (here) {
+        it->second = &c;
+      } else {
+        list.items.insert(it, {slot, &c});
+        ++list.insertions;
+      }
+    } else if (here && it->second == &c) {
+      it->second = nullptr;
+      list.holes = true;
+    }
+  }
+}
+
+template <typename F>
+void Engine::EachRunning(RunningKind kind, F&& call) {
+  RunningList& list = _running[kind];
+  auto limit = static_cast<int64_t>(_components.size());
+  size_t i = 0;
+  while (i < list.items.size()) {
+    auto [slot, c] = list.items[i];
+    if (slot >= limit) break;
+    uint64_t insertions = list.insertions;
+    if (c) call(c);
+    if (list.insertions == insertions) {
+      ++i;
+    } else {
+      // Someone joined during the call: find our place again.
+      i = static_cast<size_t>(std::upper_bound(list.items.begin(), list.items.end(), slot,
+                                               [](int64_t s, const auto& e) { return s < e.first; }) -
+                              list.items.begin());
+    }
+  }
+}
+
+void Engine::CompactRunning() {
+  for (auto& list : _running) {
+    if (list.holes) std::erase_if(list.items, [](const auto& e) { return e.second == nullptr; });
+    list.holes = false;
+    for (auto& e : list.items) e.first = e.second->life().slot;
+  }
+}
+
 void Engine::RunFixedSteps() {
   _fixedAccumulator += _time.deltaTime;
   int steps = 0;
@@ -152,12 +214,10 @@ void Engine::RunFixedSteps() {
     _time.fixedTime += _time.fixedDeltaTime;
     ++steps;
     _time.inFixedStep = true;
-    size_t n = _components.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = _components[i];
-      if (!c || !c->life().behaviour || !c->enabled() || !Dispatchable(*c)) continue;
+    EachRunning(kFixedUpdating, [this](Component* c) {
+      if (!c->enabled() || !Dispatchable(*c)) return;
       Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-    }
+    });
     ForEachSystem([dt = static_cast<float>(_time.fixedDeltaTime)](EngineSystem& s) { s.FixedStep(dt); });
     _time.inFixedStep = false;
   }
@@ -165,26 +225,23 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunUpdates() {
-  size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (!c || !c->life().behaviour || !c->enabled() || !Dispatchable(*c)) continue;
+  EachRunning(kStarting, [this](Component* c) {
+    if (!c->enabled() || !Dispatchable(*c)) return;
     if (!c->life().started) {
       c->life().started = true;
+      Ref<Component> alive(c);
       Guard(*c, "Start", [c] { c->Start(); });
-      if (!_components[i] || !c->enabled() || !Dispatchable(*c)) continue;
+      if (!alive || !c->enabled() || !Dispatchable(*c)) return;
     }
-    Guard(*c, "Update", [c] { c->Update(); });
-  }
+    if (c->life().hooks & kUpdateHook) Guard(*c, "Update", [c] { c->Update(); });
+  });
 }
 
 void Engine::RunLateUpdates() {
-  size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (!c || !c->life().behaviour || !c->life().started || !c->enabled() || !Dispatchable(*c)) continue;
+  EachRunning(kLateUpdating, [this](Component* c) {
+    if (!c->life().started || !c->enabled() || !Dispatchable(*c)) return;
     Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
-  }
+  });
 }
 
 void Engine::RunGui() {
@@ -336,14 +393,14 @@ void Engine::Attach(Component& c) {
   if (c.life().behaviour) {
     c.life().slot = static_cast<int64_t>(_components.size());
     _components.push_back(&c);
-    if (c.life().gui) _gui.emplace_back(&c);
+    if (c.life().hooks & kGuiHook) _gui.emplace_back(&c);
   }
   GameObject& o = c.gameObject();
   if (!o.activeInHierarchy() || (o.scene() && (o.scene()->building() || o.scene()->frozen()))) return;
   c.life().awakened = true;
   Guard(c, "Awake", [&c] { c.Awake(); });
   if (c.enabled() && !c.life().destroyed && Dispatchable(c)) {
-    c.life().enableCalled = true;
+    SetEnableCalled(c, true);
     Guard(c, "OnEnable", [&c] { c.OnEnable(); });
   }
 }
@@ -374,9 +431,9 @@ void Engine::Wake(GameObject& root) {
     c.life().awakened = true;
     Guard(c, "Awake", [&c] { c.Awake(); });
   });
-  each([](Component& c) {
+  each([this](Component& c) {
     if (!c.enabled() || c.life().enableCalled || !c.life().awakened) return;
-    c.life().enableCalled = true;
+    SetEnableCalled(c, true);
     Guard(c, "OnEnable", [&c] { c.OnEnable(); });
   });
 }
@@ -399,7 +456,7 @@ void Engine::Sleep(GameObject& root) {
       StopRoutines(*c);
       CancelInvokes(*c);
       if (!c->life().enableCalled) continue;
-      c->life().enableCalled = false;
+      SetEnableCalled(*c, false);
       Guard(*c, "OnDisable", [c] { c->OnDisable(); });
     }
   }
@@ -411,13 +468,13 @@ void Engine::EnableComponent(Component& c) {
     c.life().awakened = true;
     Guard(c, "Awake", [&c] { c.Awake(); });
   }
-  c.life().enableCalled = true;
+  SetEnableCalled(c, true);
   Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }
 
 void Engine::DisableComponent(Component& c) {
   if (!c.life().enableCalled) return;
-  c.life().enableCalled = false;
+  SetEnableCalled(c, false);
   Guard(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
@@ -462,7 +519,7 @@ void Engine::DestroyImmediate(Object* object) {
 void Engine::DestroyComponent(Component& c) {
   if (c.life().destroyed) return;
   if (c.life().enableCalled) {
-    c.life().enableCalled = false;
+    SetEnableCalled(c, false);
     Guard(c, "OnDisable", [&c] { c.OnDisable(); });
   }
   if (c.life().awakened) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
@@ -488,7 +545,7 @@ void Engine::Destroy(GameObject& object) {
     Component* c = object.components()[i].get();
     if (c->life().destroyed) continue;
     if (c->life().enableCalled) {
-      c->life().enableCalled = false;
+      SetEnableCalled(*c, false);
       Guard(*c, "OnDisable", [c] { c->OnDisable(); });
     }
     if (c->life().awakened) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -520,7 +577,11 @@ void Engine::Forget(GameObject& object) {
 }
 
 void Engine::Compact() {
-  if (!_needsCompaction) return;
+  if (!_needsCompaction) {
+    if (std::any_of(std::begin(_running), std::end(_running), [](const RunningList& l) { return l.holes; }))
+      CompactRunning();
+    return;
+  }
   std::erase_if(_gui, [](const Ref<Component>& c) { return !c; });
   _needsCompaction = false;
   size_t out = 0;
@@ -531,6 +592,7 @@ void Engine::Compact() {
     _components[out++] = c;
   }
   _components.resize(out);
+  CompactRunning();
 }
 
 bool Engine::Visible(const Component& c, bool includeInactive) const {
@@ -582,7 +644,7 @@ namespace {
 class CopyReferences final : public ReferenceWriter, public ReferenceResolver {
  public:
   std::unordered_map<const Object*, size_t> localIndex;  // original object or component -> slot
-  std::vector<Object*> copies;                            // slot -> copy
+  std::vector<Object*> copies;                           // slot -> copy
   std::vector<Object*> external;
   std::vector<std::shared_ptr<Asset>> assets;
 
@@ -716,7 +778,9 @@ void Engine::RegisterScene(std::string_view name, SceneBuilder builder) {
   _registry.emplace_back(std::string(name), std::move(builder));
 }
 
-bool Engine::HasScene(std::string_view name) const { return BuildIndexOf(name) >= 0; }
+bool Engine::HasScene(std::string_view name) const {
+  return BuildIndexOf(name) >= 0;
+}
 
 int Engine::BuildIndexOf(std::string_view name) const {
   for (size_t i = 0; i < _registry.size(); ++i)
@@ -741,7 +805,9 @@ bool Engine::RequestLoad(std::string_view name) {
   return true;
 }
 
-void Engine::UnfreezeAfterFailedLoad() { _active->Unfreeze(); }
+void Engine::UnfreezeAfterFailedLoad() {
+  _active->Unfreeze();
+}
 
 void Engine::UnloadScene(Scene& scene) {
   ForEachSystem([&scene](EngineSystem& s) { s.SceneUnloading(scene); });
@@ -769,6 +835,7 @@ bool Engine::BuildScene(const std::string& name) {
     auto roots = next->roots();
     for (auto* r : roots) Destroy(*r);
     Log::Error("[ENGINE] Scene '" + name + "' was not loaded");
+    _sceneLoadFailed.Raise(name);
     return false;
   }
   UnloadScene(*_active);
@@ -794,7 +861,7 @@ bool Engine::BuildScene(const std::string& name) {
     for (size_t i = 0; i < o->components().size(); ++i) {
       Component* c = o->components()[i].get();
       if (!c->life().awakened || c->life().enableCalled || !c->enabled() || !Dispatchable(*c)) continue;
-      c->life().enableCalled = true;
+      SetEnableCalled(*c, true);
       Guard(*c, "OnEnable", [c] { c->OnEnable(); });
     }
   }
@@ -872,16 +939,28 @@ void Engine::Quit() {
 GameObject* Instantiate(const GameObject& original, GameObject* parent) {
   return Engine::Current().Instantiate(original, parent);
 }
-void Destroy(Object* object, float delay) { Engine::Current().Destroy(object, delay); }
-void DestroyImmediate(Object* object) { Engine::Current().DestroyImmediate(object); }
+void Destroy(Object* object, float delay) {
+  Engine::Current().Destroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+  Engine::Current().DestroyImmediate(object);
+}
 
 void SceneManager::RegisterScene(std::string_view name, SceneBuilder builder) {
   Engine::Current().RegisterScene(name, std::move(builder));
 }
-bool SceneManager::HasScene(std::string_view name) { return Engine::Current().HasScene(name); }
-std::vector<std::string> SceneManager::SceneNames() { return Engine::Current().SceneNames(); }
-int SceneManager::BuildIndexOf(std::string_view name) { return Engine::Current().BuildIndexOf(name); }
-bool SceneManager::LoadScene(std::string_view name) { return Engine::Current().RequestLoad(name); }
+bool SceneManager::HasScene(std::string_view name) {
+  return Engine::Current().HasScene(name);
+}
+std::vector<std::string> SceneManager::SceneNames() {
+  return Engine::Current().SceneNames();
+}
+int SceneManager::BuildIndexOf(std::string_view name) {
+  return Engine::Current().BuildIndexOf(name);
+}
+bool SceneManager::LoadScene(std::string_view name) {
+  return Engine::Current().RequestLoad(name);
+}
 bool SceneManager::LoadScene(int buildIndex) {
   auto names = SceneNames();
   if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= names.size()) {
@@ -890,13 +969,25 @@ bool SceneManager::LoadScene(int buildIndex) {
   }
   return LoadScene(names[static_cast<size_t>(buildIndex)]);
 }
-Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
-void SceneManager::DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }
-Multicast<const std::string&>& SceneManager::sceneLoaded() { return Engine::Current().sceneLoaded(); }
+Scene& SceneManager::GetActiveScene() {
+  return Engine::Current().activeScene();
+}
+void SceneManager::DontDestroyOnLoad(GameObject& object) {
+  Engine::Current().DontDestroyOnLoad(object);
+}
+Multicast<const std::string&>& SceneManager::sceneLoaded() {
+  return Engine::Current().sceneLoaded();
+}
 
-ApplicationState& Application::State() { return Engine::Current().application(); }
-RuntimePlatform Application::platform() { return State().platform; }
-void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
+ApplicationState& Application::State() {
+  return Engine::Current().application();
+}
+RuntimePlatform Application::platform() {
+  return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform p) {
+  State().platform = p;
+}
 bool Application::isEditor() {
   auto p = platform();
   return p == RuntimePlatform::LinuxEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::OSXEditor;

@@ -81,6 +81,8 @@ class Engine {
   bool loadPending() const { return !_pendingLoad.empty(); }
   const std::string& pendingLoad() const { return _pendingLoad; }
   Multicast<const std::string&>& sceneLoaded() { return _sceneLoaded; }
+  // A built-in scene that was asked for could not be built (the current scene stays).
+  Multicast<const std::string&>& sceneLoadFailed() { return _sceneLoadFailed; }
 
   // --- Objects ---
   GameObject& CreateObject(std::string_view name, GameObject* parent = nullptr, Scene* scene = nullptr);
@@ -116,11 +118,18 @@ class Engine {
   // --- Systems ---
   template <typename T>
   T& System() {
+    // Asked for many times a frame: the last answer is kept per type, for the engine that gave it.
+    static thread_local uint64_t knownEngine = 0;
+    static thread_local size_t knownIndex = 0;
+    if (knownEngine == _serial) return static_cast<T&>(*_systems[knownIndex]);
     auto it = _systemIndex.find(std::type_index(typeid(T)));
-    if (it != _systemIndex.end()) return static_cast<T&>(*_systems[it->second]);
-    _systems.push_back(std::make_unique<T>());
-    _systemIndex[std::type_index(typeid(T))] = _systems.size() - 1;
-    return static_cast<T&>(*_systems.back());
+    if (it == _systemIndex.end()) {
+      _systems.push_back(std::make_unique<T>());
+      it = _systemIndex.emplace(std::type_index(typeid(T)), _systems.size() - 1).first;
+    }
+    knownEngine = _serial;
+    knownIndex = it->second;
+    return static_cast<T&>(*_systems[it->second]);
   }
   template <typename T>
   T* FindSystem() const {
@@ -147,8 +156,8 @@ class Engine {
   void CancelInvokes(const Component& owner, std::string_view method = {});
   bool IsInvoking(const Component& owner, std::string_view method = {}) const;
   void Attach(Component& component);  // registers a component that joined a live scene object
-  void Wake(GameObject& root);         // Awake then OnEnable over a subtree that became active
-  void Sleep(GameObject& root);        // OnDisable over a subtree that became inactive
+  void Wake(GameObject& root);        // Awake then OnEnable over a subtree that became active
+  void Sleep(GameObject& root);       // OnDisable over a subtree that became inactive
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   bool Dispatchable(const Component& c) const;
@@ -207,9 +216,25 @@ class Engine {
   void EndOfFrame();
   void QueueLogLine(const LogEntry& entry);
   void RaiseLogLines();
+  // The enabled components on active objects whose type declares a hook, in creation order: what the
+  // frame's loops visit, so a frame costs what is live, not what exists.
+  struct RunningList {
+    std::vector<std::pair<int64_t, Component*>> items;  // (slot, component); null where one left
+    uint64_t insertions = 0;
+    bool holes = false;
+  };
+  enum RunningKind { kStarting, kFixedUpdating, kLateUpdating, kRunningKinds };
+  // Marks whether OnEnable stands (the component is in the running lists while it does).
+  void SetEnableCalled(Component& c, bool on);
+  // Calls `call` on each component of the list (those that joined during the walk included, those made
+  // during it not), in creation order.
+  template <typename F>
+  void EachRunning(RunningKind kind, F&& call);
+  void CompactRunning();
   void Compact();
   void Forget(GameObject& object);
 
+  uint64_t _serial;  // unique to this engine in the process
   TimeState _time;
   ApplicationState _app;
   std::unique_ptr<Clock> _clock;
@@ -222,6 +247,7 @@ class Engine {
   std::unique_ptr<Scene> _templates;
   std::string _pendingLoad;
   Multicast<const std::string&> _sceneLoaded;
+  Multicast<const std::string&> _sceneLoadFailed;
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> _objects;
   // Behaviours (not transforms) in creation order; null where destroyed until compaction.
@@ -240,6 +266,7 @@ class Engine {
 
   // Components that have an OnGUI, in creation order; gone ones are dropped at compaction.
   std::vector<Ref<Component>> _gui;
+  RunningList _running[kRunningKinds];
 
   Multicast<> _quitting;
   Multicast<const std::string&> _urlOpened;

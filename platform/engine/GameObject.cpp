@@ -103,6 +103,8 @@ Transform& GameObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
   _components.front()->Invalidate();
   _components.front() = std::move(transform);
   _transform = &t;
+  // The children's world poses were computed under the transform that went.
+  for (GameObject* child : _children) child->transform().ParentChanged();
   return t;
 }
 
@@ -171,6 +173,7 @@ void GameObject::SetParentObject(GameObject* parent, int siblingIndex) {
   }
   _parent = parent;
   Engine::HierarchyChanged();
+  _transform->ParentChanged();
   if (parent) {
     auto& list = parent->_children;
     if (siblingIndex < 0 || static_cast<size_t>(siblingIndex) >= list.size()) {

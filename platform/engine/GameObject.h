@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -53,7 +54,7 @@ class GameObject final : public Object {
       return static_cast<T&>(ReplaceTransform(std::make_unique<T>()));
     } else {
       auto made = std::make_unique<T>();
-      made->life().gui = DeclaresOnGui<T>();
+      made->life().hooks = DeclaredFrameHooks<T>();
       return static_cast<T&>(AddComponent(std::move(made)));
     }
   }
@@ -62,9 +63,7 @@ class GameObject final : public Object {
 
   template <typename T>
   T* GetComponent() const {
-    for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    return FindComponent<T>(_components);
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
@@ -120,6 +119,19 @@ class GameObject final : public Object {
   void SetActiveInHierarchy(bool active) { _activeInHierarchy = active; }
 
  private:
+  // A final type is matched by the identity of its type record, without a cast that walks the class tree
+  // and compares type names (every type has one record: the whole game is one statically linked program).
+  template <typename T>
+  static T* FindComponent(const std::vector<std::unique_ptr<Component>>& list) {
+    if constexpr (std::is_final_v<T>) {
+      for (const auto& c : list)
+        if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
+    } else {
+      for (const auto& c : list)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
   template <typename T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;

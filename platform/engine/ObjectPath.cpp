@@ -1,5 +1,7 @@
 #include "platform/engine/ObjectPath.h"
 
+#include <unordered_map>
+
 #include "platform/engine/Engine.h"
 
 namespace engine {
@@ -27,13 +29,34 @@ void Collect(std::string_view path, std::vector<Ref<GameObject>>& out) {
   }
 }
 
+// What each path matched at a revision, shared by every lookup of that path (play-throughs name the same
+// objects over and over). Main thread only, like the objects.
+struct Known {
+  uint64_t revision = 0;
+  std::vector<Ref<GameObject>> matches;
+};
+constexpr size_t kMaxKnownPaths = 512;
+
+std::unordered_map<std::string, Known>& KnownPaths() {
+  static std::unordered_map<std::string, Known> known;
+  return known;
+}
+
 }  // namespace
 
 void ObjectPath::Refresh() {
   uint64_t now = Engine::hierarchyRevision();
   if (_resolved && now == _revision) return;
-  _matches.clear();
-  if (Engine::HasCurrent()) Collect(_path, _matches);
+  auto& known = KnownPaths();
+  auto it = known.find(_path);
+  if (it != known.end() && it->second.revision == now) {
+    _matches = it->second.matches;
+  } else {
+    _matches.clear();
+    if (Engine::HasCurrent()) Collect(_path, _matches);
+    if (known.size() >= kMaxKnownPaths) known.clear();
+    known[_path] = {now, _matches};
+  }
   _revision = now;
   _resolved = true;
 }

@@ -14,20 +14,78 @@ void Transform::Bind(Fields& f) {
   if (f.IsReading()) Touch();
 }
 
+namespace {
+uint64_t g_poseChanges = 0;
+}  // namespace
+
+uint64_t Transform::poseChanges() {
+  return g_poseChanges;
+}
+
 void Transform::Touch() {
   ++_version;
+  ++g_poseChanges;
+  MarkWorldDirty();
   OnPoseChanged();
 }
 
+// A marked transform's whole subtree is marked (a world value is only computed with its parent's), so the
+// walk stops at the first one that is marked already.
+void Transform::MarkWorldDirty() {
+  ++g_poseChanges;
+  if (_worldDirty) return;
+  _worldDirty = true;
+  _inverseDirty = true;
+  if (!HasGameObject()) return;
+  for (GameObject* child : gameObject().children()) child->transform().MarkWorldDirty();
+}
+
+const Transform::World& Transform::world() const {
+  if (!_worldDirty) return _world;
+  Mat4 local =
+      glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1.0f), _localScale);
+  if (Transform* p = parent()) {
+    const World& pw = p->world();
+    _world.matrix = pw.matrix * local;
+    _world.rotation = glm::normalize(pw.rotation * _localRotation);
+    _world.scale = pw.scale * _localScale;
+  } else {
+    _world.matrix = local;
+    _world.rotation = _localRotation;
+    _world.scale = _localScale;
+  }
+  _worldDirty = false;
+  ++_worldVersion;
+  return _world;
+}
+
+const Mat4& Transform::inverseWorld() const {
+  const World& w = world();
+  if (_inverseDirty) {
+    _inverse = glm::inverse(w.matrix);
+    _inverseDirty = false;
+  }
+  return _inverse;
+}
+
+uint64_t Transform::worldVersion() const {
+  world();
+  return _worldVersion;
+}
+
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (p == _localPosition) return;
   _localPosition = p;
   Touch();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-  _localRotation = glm::normalize(q);
+  Quat n = glm::normalize(q);
+  if (n == _localRotation) return;
+  _localRotation = n;
   Touch();
 }
 void Transform::SetLocalScale(const Vec3& s) {
+  if (s == _localScale) return;
   _localScale = s;
   Touch();
 }
@@ -41,13 +99,12 @@ Transform* Transform::parent() const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-               glm::scale(Mat4(1.0f), _localScale);
-  if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-  return local;
+  return world().matrix;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return inverseWorld();
+}
 
 Vec3 Transform::position() const {
   if (Transform* p = parent()) return p->TransformPoint(_localPosition);
@@ -64,8 +121,7 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 Quat Transform::rotation() const {
-  if (Transform* p = parent()) return glm::normalize(p->rotation() * _localRotation);
-  return _localRotation;
+  return world().rotation;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -81,8 +137,7 @@ Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
 
 Vec3 Transform::lossyScale() const {
-  if (Transform* p = parent()) return p->lossyScale() * _localScale;
-  return _localScale;
+  return world().scale;
 }
 
 Vec3 Transform::forward() const { return rotation() * kForward; }
@@ -90,12 +145,20 @@ Vec3 Transform::right() const { return rotation() * kRight; }
 Vec3 Transform::up() const { return rotation() * kUp; }
 void Transform::SetForward(const Vec3& direction) { SetRotation(math::LookRotation(direction, kUp)); }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  return Vec3(world().matrix * Vec4(p, 1.0f));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(inverseWorld() * Vec4(p, 1.0f));
+}
 Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
-Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
-Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0.0f)); }
+Vec3 Transform::TransformVector(const Vec3& v) const {
+  return Vec3(world().matrix * Vec4(v, 0.0f));
+}
+Vec3 Transform::InverseTransformVector(const Vec3& v) const {
+  return Vec3(inverseWorld() * Vec4(v, 0.0f));
+}
 
 void Transform::Translate(const Vec3& delta, bool worldSpace) {
   SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));

@@ -5,7 +5,11 @@
 
 namespace engine {
 
-// Local pose relative to the parent object; world values walk up the hierarchy.
+class RectTransform;
+
+// Local pose relative to the parent object. World values are kept once computed and computed again only
+// after the pose of this transform or of one above it changed (a change marks the subtree), so asking
+// costs nothing while the scene stands still. Setting a value it already has is no change.
 class Transform : public Component {
  public:
   void Bind(Fields& f) override;
@@ -62,6 +66,13 @@ class Transform : public Component {
 
   // Counts every change to the pose; lets physics and render notice a teleport.
   uint64_t version() const { return _version; }
+  // Changes whenever the world pose may have changed (this transform's or one above it).
+  uint64_t worldVersion() const;
+  // Counts pose changes of every transform anywhere, so a system can tell that nothing moved at all.
+  static uint64_t poseChanges();
+  virtual RectTransform* AsRectTransform() { return nullptr; }
+  // The object's hierarchy moved this transform under another parent: its world pose is to be computed again.
+  void ParentChanged() { MarkWorldDirty(); }
   // Copies the local pose (used when a transform of another kind replaces this one).
   void CopyPoseFrom(const Transform& other);
 
@@ -70,10 +81,25 @@ class Transform : public Component {
 
  private:
   void Touch();
+  void MarkWorldDirty();
+  // The world values, computed again when marked.
+  struct World {
+    Mat4 matrix{1.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+  };
+  const World& world() const;
+  const Mat4& inverseWorld() const;
+
   Vec3 _localPosition{0.0f};
   Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 _localScale{1.0f};
   uint64_t _version = 0;
+  mutable World _world;
+  mutable Mat4 _inverse{1.0f};
+  mutable uint64_t _worldVersion = 0;
+  mutable bool _worldDirty = true;
+  mutable bool _inverseDirty = true;
 };
 
 }  // namespace engine

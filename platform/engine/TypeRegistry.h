@@ -19,7 +19,7 @@ class TypeRegistry {
   static void RegisterComponent(std::string_view name) {
     AddComponentType(name, std::type_index(typeid(T)), []() -> std::unique_ptr<Component> {
       auto made = std::make_unique<T>();
-      made->life().gui = DeclaresOnGui<T>();
+      made->life().hooks = DeclaredFrameHooks<T>();
       return made;
     });
   }

@@ -50,15 +50,22 @@ class Collider : public Component {
 
   // Counts changes to the shape or the trigger flag; the world rebuilds from it.
   uint64_t revision() const { return _revision; }
+  // Counts the changes of every collider and rigid body.
+  static uint64_t changes() { return s_changes; }
+  static void NoteChange() { ++s_changes; }
   void SetWorld(PhysicsWorld* world) { _world = world; }
 
  protected:
-  void Touch() { ++_revision; }
+  void Touch() {
+    ++_revision;
+    NoteChange();
+  }
 
  private:
   bool _isTrigger = false;
   uint64_t _revision = 1;
   PhysicsWorld* _world = nullptr;
+  static inline uint64_t s_changes = 0;
 };
 
 class BoxCollider final : public Collider {

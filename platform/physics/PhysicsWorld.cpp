@@ -75,7 +75,27 @@ struct MeshData {
   std::vector<Vec2> uv, uv2;
   std::unique_ptr<btTriangleIndexVertexArray> array;
   std::unique_ptr<btBvhTriangleMeshShape> bvh;
+  Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of the kept triangles, a little larger
 };
+
+// The part [t0, t1] of the segment from `a` to `b` (as fractions) inside the box; false when it misses.
+bool ClipToBox(const Vec3& a, const Vec3& b, const Vec3& lo, const Vec3& hi, float& t0, float& t1) {
+  t0 = 0.0f;
+  t1 = 1.0f;
+  Vec3 d = b - a;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0.0f) {
+      if (a[i] < lo[i] || a[i] > hi[i]) return false;
+      continue;
+    }
+    float u = (lo[i] - a[i]) / d[i], v = (hi[i] - a[i]) / d[i];
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
 
 struct BodyRec;
 
@@ -161,11 +181,12 @@ struct ClosestTriangle final : btTriangleRaycastCallback {
 };
 
 struct RayCandidates final : btBroadphaseRayCallback {
+  explicit RayCandidates(std::vector<const btCollisionObject*>& out) : found(out) { found.clear(); }
   bool process(const btBroadphaseProxy* proxy) override {
     found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     return true;
   }
-  std::vector<const btCollisionObject*> found;
+  std::vector<const btCollisionObject*>& found;
 };
 
 struct AabbCandidates final : btBroadphaseAabbCallback {
@@ -244,6 +265,8 @@ struct PhysicsWorld::Impl {
   std::map<PairKey, Touch> Touching();
   ColliderRec* Resolve(const btCollisionObject* o, int index);
   void Collect(const btCollisionObject* o, std::vector<ColliderRec*>& out);
+  // The colliders whose boxes the ray crosses (in a list the next query reuses).
+  std::vector<ColliderRec*>& RayCandidatesOf(const Ray& ray, float maxDistance);
   bool Cast(ColliderRec& r, const Ray& ray, float maxDistance, RaycastHit& hit);
   Vec3 VelocityOf(const ColliderRec& r);
 
@@ -262,6 +285,16 @@ struct PhysicsWorld::Impl {
   std::map<PairKey, Touch> pairs;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   std::vector<std::unique_ptr<MeshData>> retiredMeshes;
+
+  struct Epochs {
+    uint64_t poses = 0, shapes = 0, meshes = 0, hierarchy = 0;
+    bool operator==(const Epochs&) const = default;
+  };
+  Epochs synced;
+  bool membershipChanged = true;
+  // Reused by every query.
+  std::vector<const btCollisionObject*> rayFound;
+  std::vector<ColliderRec*> rayCandidates;
 };
 
 void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
@@ -328,6 +361,14 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& r) {
         data->meshTriangle.push_back(static_cast<int>(t / 3));
       }
       if (data->indices.empty()) return refuse("mesh '" + mesh->Label() + "' has no triangles");
+      data->boundsMin = data->boundsMax = data->vertices[static_cast<size_t>(data->indices.front())];
+      for (int i : data->indices) {
+        data->boundsMin = glm::min(data->boundsMin, data->vertices[static_cast<size_t>(i)]);
+        data->boundsMax = glm::max(data->boundsMax, data->vertices[static_cast<size_t>(i)]);
+      }
+      Vec3 margin = (data->boundsMax - data->boundsMin) * 1e-4f + Vec3(1e-5f);
+      data->boundsMin -= margin;
+      data->boundsMax += margin;
       data->array = std::make_unique<btTriangleIndexVertexArray>(
           static_cast<int>(data->indices.size() / 3), data->indices.data(), 3 * static_cast<int>(sizeof(int)),
           static_cast<int>(data->vertices.size()), data->positions.data(), 3 * static_cast<int>(sizeof(btScalar)));
@@ -569,6 +610,10 @@ void PhysicsWorld::Impl::ApplyPending(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::Sync(bool stepping) {
+  // A query needs no sync when nothing physics reads has changed anywhere since the last one.
+  Epochs now{Transform::poseChanges(), Collider::changes(), Mesh::changes(), Engine::hierarchyRevision()};
+  if (!stepping && !membershipChanged && now == synced) return;
+  membershipChanged = false;
   // Where each collider belongs: a body's compound, or an object of its own.
   for (auto& r : colliders) {
     Rigidbody* rb = AttachedBody(*r->c);
@@ -602,6 +647,8 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
   }
   retiredShapes.clear();
   retiredMeshes.clear();
+  // Placing and writing back may have moved transforms themselves.
+  synced = {Transform::poseChanges(), Collider::changes(), Mesh::changes(), Engine::hierarchyRevision()};
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -670,8 +717,14 @@ void PhysicsWorld::Impl::Collect(const btCollisionObject* o, std::vector<Collide
 bool PhysicsWorld::Impl::Cast(ColliderRec& r, const Ray& ray, float maxDistance, RaycastHit& hit) {
   if (!r.usable) return false;
   Collider& c = *r.c;
-  shapes::Pose pose = shapes::PoseOf(c.transform());
-  if (!pose.finite) return false;
+  // A mesh is cast in its own space; the others need their pose in the world.
+  shapes::Pose pose;
+  if (c.kind() == Collider::Kind::Mesh) {
+    if (!math::IsFinite(c.transform().position())) return false;
+  } else {
+    pose = shapes::PoseOf(c.transform());
+    if (!pose.finite) return false;
+  }
   float t = 0.0f;
   Vec3 normal(0.0f);
   bool found = false;
@@ -691,15 +744,19 @@ bool PhysicsWorld::Impl::Cast(ColliderRec& r, const Ray& ray, float maxDistance,
     case Collider::Kind::Mesh: {
       const MeshData& m = *r.mesh;
       float length = std::min(maxDistance, kMaxRayLength);
-      Mat4 toWorld = c.transform().localToWorldMatrix();
-      Mat4 toLocal = glm::inverse(toWorld);
-      Vec3 from = Vec3(toLocal * Vec4(ray.origin, 1.0f));
-      Vec3 to = Vec3(toLocal * Vec4(ray.GetPoint(length), 1.0f));
+      const Transform& tr = c.transform();
+      Vec3 start = tr.InverseTransformPoint(ray.origin);
+      Vec3 end = tr.InverseTransformPoint(ray.GetPoint(length));
+      // Only the part of the ray inside the mesh's box can hit it: the tree is walked along that part.
+      float enter = 0.0f, leave = 1.0f;
+      if (!ClipToBox(start, end, m.boundsMin, m.boundsMax, enter, leave)) return false;
+      Vec3 from = start + (end - start) * enter, to = start + (end - start) * leave;
       ClosestTriangle cb(Bt(from), Bt(to));
       m.bvh->performRaycast(&cb, Bt(from), Bt(to));
       if (cb.triangle < 0 || cb.best > 1.0f) return false;
-      t = cb.best * length;
-      normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(toWorld))) * FromBt(cb.hitNormal));
+      t = (enter + cb.best * (leave - enter)) * length;
+      // Normals go to world space by the inverse transpose; the inverse is the transform's own.
+      normal = glm::normalize(glm::transpose(glm::mat3(tr.worldToLocalMatrix())) * FromBt(cb.hitNormal));
       // Barycentric weights of the local hit point give the texture coordinates.
       auto tri = static_cast<size_t>(cb.triangle);
       auto ia = static_cast<size_t>(m.indices[tri * 3]), ib = static_cast<size_t>(m.indices[tri * 3 + 1]),
@@ -765,6 +822,7 @@ void PhysicsWorld::Add(Collider& collider) {
   r->serial = _impl->nextSerial++;
   _impl->colliderIndex[&collider] = r.get();
   _impl->colliders.push_back(std::move(r));
+  _impl->membershipChanged = true;
   collider.SetWorld(this);
 }
 
@@ -779,6 +837,7 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (r->mesh) _impl->retiredMeshes.push_back(std::move(r->mesh));
   _impl->colliderIndex.erase(&collider);
   std::erase_if(_impl->colliders, [r](const auto& p) { return p.get() == r; });
+  _impl->membershipChanged = true;
   collider.SetWorld(nullptr);
 }
 
@@ -790,6 +849,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
   b->serial = _impl->nextSerial++;
   _impl->bodyIndex[&body] = b.get();
   _impl->bodies.push_back(std::move(b));
+  _impl->membershipChanged = true;
   body.SetWorld(this);
 }
 
@@ -806,6 +866,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
   }
   _impl->bodyIndex.erase(&body);
   std::erase_if(_impl->bodies, [b](const auto& p) { return p.get() == b; });
+  _impl->membershipChanged = true;
   body.SetWorld(nullptr);
 }
 
@@ -874,37 +935,60 @@ void PhysicsWorld::FixedStep(float dt) {
   }
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
-                           QueryTriggerInteraction triggers) {
-  auto all = RaycastAll(ray, maxDistance, layerMask, triggers);
-  if (all.empty()) return false;
-  hit = all.front();
-  return true;
+namespace {
+bool UsableRay(const Ray& ray, float maxDistance) {
+  return math::IsFinite(ray.origin) && math::IsFinite(ray.direction) && glm::length(ray.direction) != 0.0f &&
+         maxDistance > 0.0f;
 }
+}  // namespace
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
-                                                 QueryTriggerInteraction triggers) {
-  std::vector<RaycastHit> hits;
-  if (!math::IsFinite(ray.origin) || !math::IsFinite(ray.direction) || glm::length(ray.direction) == 0.0f ||
-      !(maxDistance > 0.0f))
-    return hits;
-  Impl& m = *_impl;
-  m.Sync(false);
+std::vector<ColliderRec*>& PhysicsWorld::Impl::RayCandidatesOf(const Ray& ray, float maxDistance) {
   float length = std::min(maxDistance, kMaxRayLength);
   btVector3 from = Bt(ray.origin), to = Bt(ray.GetPoint(length));
-  RayCandidates cb;
+  RayCandidates cb(rayFound);
   btVector3 dir = Bt(ray.direction);
   for (int i = 0; i < 3; ++i) {
     cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
     cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
   }
   cb.m_lambda_max = length;
-  m.broadphase.rayTest(from, to, cb);
+  broadphase.rayTest(from, to, cb);
+  rayCandidates.clear();
+  for (const btCollisionObject* o : rayFound) Collect(o, rayCandidates);
+  return rayCandidates;
+}
+
+// The closest hit without collecting the others: each collider is cast only as far as the best so far.
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) {
+  if (!UsableRay(ray, maxDistance)) return false;
+  Impl& m = *_impl;
+  m.Sync(false);
   bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                      (triggers == QueryTriggerInteraction::UseGlobal && _queriesHitTriggers);
-  std::vector<ColliderRec*> candidates;
-  for (const btCollisionObject* o : cb.found) m.Collect(o, candidates);
-  for (ColliderRec* r : candidates) {
+  bool found = false;
+  float best = maxDistance;
+  for (ColliderRec* r : m.RayCandidatesOf(ray, maxDistance)) {
+    if (!LayerInMask(r->c->gameObject().layer(), layerMask)) continue;
+    if (r->c->isTrigger() && !hitTriggers) continue;
+    RaycastHit candidate;
+    if (!m.Cast(*r, ray, best, candidate) || (found && !(candidate.distance < hit.distance))) continue;
+    hit = std::move(candidate);
+    best = hit.distance;
+    found = true;
+  }
+  return found;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> hits;
+  if (!UsableRay(ray, maxDistance)) return hits;
+  Impl& m = *_impl;
+  m.Sync(false);
+  bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                     (triggers == QueryTriggerInteraction::UseGlobal && _queriesHitTriggers);
+  for (ColliderRec* r : m.RayCandidatesOf(ray, maxDistance)) {
     if (!LayerInMask(r->c->gameObject().layer(), layerMask)) continue;
     if (r->c->isTrigger() && !hitTriggers) continue;
     RaycastHit hit;

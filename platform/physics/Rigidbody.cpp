@@ -5,9 +5,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
+
+void Rigidbody::Touch() {
+  ++_revision;
+  Collider::NoteChange();
+}
 
 Rigidbody::~Rigidbody() {
   if (_world) _world->Remove(*this);

@@ -78,7 +78,7 @@ class Rigidbody final : public Component {
   void SetWorld(PhysicsWorld* world) { _world = world; }
 
  private:
-  void Touch() { ++_revision; }
+  void Touch();
 
   float _mass = 1.0f;
   bool _isKinematic = false;

@@ -2,15 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/FileStorage.h"
 
 namespace engine {
 namespace {
@@ -75,40 +74,6 @@ std::optional<PreferenceValue> ReadValue(sqlite3_stmt* row) {
     default:
       return std::nullopt;
   }
-}
-
-std::string TimeStamp() {
-  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-  fs::path result = file;
-  result += std::string(suffix);
-  return result;
-}
-
-// Renames an unreadable file (and its journal) out of the way, keeping every byte for inspection.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
-  const std::string stamp = ".corrupt-" + TimeStamp();
-  fs::path aside = WithSuffix(file, stamp);
-  std::error_code ec;
-  for (int n = 2; fs::exists(aside, ec); ++n) aside = WithSuffix(file, stamp + "-" + std::to_string(n));
-  fs::rename(file, aside, ec);
-  if (ec) {
-    error = ec.message();
-    return std::nullopt;
-  }
-  for (const char* journal : {"-wal", "-shm"}) {
-    const fs::path from = WithSuffix(file, journal);
-    if (fs::exists(from, ec)) fs::rename(from, WithSuffix(aside, journal), ec);
-    if (ec) error += "could not move " + from.string() + ": " + ec.message() + "; ";
-  }
-  return aside;
 }
 
 }  // namespace
@@ -254,7 +219,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file) : _file(std::move(fi
   OpenResult opened = Open(_file, _table, warnings);
   if (!opened.db && opened.unreadable) {
     std::string moveError;
-    if (auto aside = MoveAside(_file, moveError)) {
+    if (auto aside = FileStorage::MoveAside(_file, moveError)) {
       Log::Error("[Prefs] preference file " + _file.string() + " is unreadable (" + opened.error + "); moved to " +
                  aside->string() + " and started a fresh one" + (moveError.empty() ? "" : " (" + moveError + ")"));
       opened = Open(_file, _table, warnings);

@@ -104,6 +104,8 @@ class Mesh final : public Asset {
   std::string Problem() const;
   // Counts every change; colliders built from the mesh rebuild when it moves.
   uint64_t version() const { return _version; }
+  // Counts the changes of every mesh.
+  static uint64_t changes() { return s_changes; }
   // The name used in log lines: the asset path, else the name.
   std::string Label() const;
 
@@ -121,7 +123,11 @@ class Mesh final : public Asset {
   };
   template <typename T>
   bool SetPerVertex(std::vector<T>& slot, std::vector<T>&& values, const char* what);
-  void Touch() { ++_version; }
+  void Touch() {
+    ++_version;
+    ++s_changes;
+  }
+  static inline uint64_t s_changes = 0;
 
   Data _d;
   std::vector<int> _loadedTriangles;  // the one-sub-mesh shorthand of the file format

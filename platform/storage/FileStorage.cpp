@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "platform/engine/Log.h"
@@ -162,6 +163,34 @@ bool FileStorage::MakeFolders(const fs::path& path) {
   if (fs::is_directory(path, statusError)) return true;
   LogFailure("cannot make folder", path, ec ? ec.message() : "a file is in the way");
   return false;
+}
+
+std::optional<fs::path> FileStorage::MoveAside(const fs::path& file, std::string& error) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stampText[32];
+  std::strftime(stampText, sizeof stampText, "%Y%m%dT%H%M%SZ", &utc);
+  auto withSuffix = [](const fs::path& path, std::string_view suffix) {
+    fs::path result = path;
+    result += std::string(suffix);
+    return result;
+  };
+  const std::string stamp = std::string(".corrupt-") + stampText;
+  fs::path aside = withSuffix(file, stamp);
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = withSuffix(file, stamp + "-" + std::to_string(n));
+  fs::rename(file, aside, ec);
+  if (ec) {
+    error = ec.message();
+    return std::nullopt;
+  }
+  for (const char* journal : {"-wal", "-shm"}) {
+    const fs::path from = withSuffix(file, journal);
+    if (fs::exists(from, ec)) fs::rename(from, withSuffix(aside, journal), ec);
+    if (ec) error += "could not move " + from.string() + ": " + ec.message() + "; ";
+  }
+  return aside;
 }
 
 }  // namespace engine

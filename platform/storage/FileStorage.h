@@ -23,6 +23,10 @@ class FileStorage {
 
   // Makes `path` and any missing parents; true when it exists as a folder afterwards.
   static bool MakeFolders(const std::filesystem::path& path);
+
+  // Renames a damaged file (with its "-wal" and "-shm" journal files) to "<file>.corrupt-<UTC time>",
+  // keeping every byte for inspection; the new path, or nullopt with `error` set.
+  static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& error);
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ constexpr std::string_view kMatchModes[] = {"MatchWidthOrHeight", "Expand", "Shr
 }  // namespace
 
 RectTransform& RequireRectTransform(GameObject& o) {
-  if (auto* rt = dynamic_cast<RectTransform*>(&o.transform())) return *rt;
+  if (auto* rt = o.transform().AsRectTransform()) return *rt;
   return o.AddComponent<RectTransform>();
 }
 
@@ -72,7 +72,7 @@ Canvas* Canvas::rootCanvas() {
 }
 
 RectTransform* Canvas::rectTransform() const {
-  return dynamic_cast<RectTransform*>(&transform());
+  return transform().AsRectTransform();
 }
 
 void Canvas::Refresh() {

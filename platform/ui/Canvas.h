@@ -14,7 +14,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 //
 // Scene fields: renderMode ("ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"), sortingOrder,
 // overrideSorting, scaleFactor (used without a CanvasScaler).
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   void Bind(Fields& f) override;
   void Awake() override;
@@ -48,7 +48,7 @@ class Canvas : public Component {
 // Scene fields: uiScaleMode ("ConstantPixelSize", "ScaleWithScreenSize", "ConstantPhysicalSize"),
 // scaleFactor, referenceResolution, screenMatchMode ("MatchWidthOrHeight", "Expand", "Shrink"),
 // matchWidthOrHeight (0 width .. 1 height), referencePixelsPerUnit.
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
@@ -67,7 +67,7 @@ class CanvasScaler : public Component {
 
 // Fades and switches a subtree: alpha, whether its selectables take input and whether it takes the pointer.
 // Scene fields: alpha, interactable, blocksRaycasts, ignoreParentGroups.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   void Bind(Fields& f) override;
 

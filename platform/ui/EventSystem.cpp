@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -10,44 +11,84 @@
 namespace engine {
 namespace {
 
+// Where a hit sits in drawing order: its sorting order, the canvas that draws it (the root canvas's place
+// among the canvases, then the path of the nested canvas that overrides the sorting), then its own path.
+// A path is the sibling indices from the root canvas's object down.
 struct Candidate {
-  int sortingOrder;
-  int group;
-  int draw;
-  Graphic* graphic;
+  int sortingOrder = 0;
+  size_t root = 0;
+  std::vector<int> group;
+  std::vector<int> draw;
+  Graphic* graphic = nullptr;
 };
 
-struct Collector {
-  Vec2 point;
-  std::vector<Candidate> hits;
-  int groups = 0;
-  int draws = 0;
+bool DrawnAbove(const Candidate& a, const Candidate& b) {
+  if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+  if (a.root != b.root) return a.root > b.root;
+  if (a.group != b.group) return a.group > b.group;
+  return a.draw > b.draw;
+}
 
-  void Walk(GameObject& o, const GameObject& root, int sorting, int group, bool blocks) {
-    if (!o.activeInHierarchy()) return;
-    if (&o != &root) {
-      if (auto* nested = o.GetComponent<Canvas>()) {
-        if (!nested->enabled()) return;
-        if (nested->overrideSorting()) {
-          sorting = nested->sortingOrder();
-          group = ++groups;
-        }
+template <typename T>
+T* Exactly(Component* c) {
+  return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
+}
+
+// Fills in where a graphic under the pointer is drawn; false when nothing lets the pointer reach it (a
+// group that blocks no raycasts, a disabled nested canvas, no root canvas that takes the pointer).
+bool Place(Candidate& hit, const std::vector<Ref<Canvas>>& canvases) {
+  GameObject* own = &hit.graphic->gameObject();
+  std::vector<GameObject*> chain;
+  for (GameObject* o = own; o; o = o->parent()) chain.push_back(o);
+  // The topmost canvas is the root; groups count from the graphic up to the first that ignores its parents.
+  Canvas* root = nullptr;
+  size_t rootAt = 0;
+  for (size_t i = 0; i < chain.size(); ++i)
+    for (const auto& c : chain[i]->components())
+      if (auto* canvas = Exactly<Canvas>(c.get())) {
+        root = canvas;
+        rootAt = i;
+        break;
+      }
+  if (!root) return false;
+  auto listed =
+      std::find_if(canvases.begin(), canvases.end(), [root](const Ref<Canvas>& c) { return c.get() == root; });
+  if (listed == canvases.end() || !root->isActiveAndEnabled() || root->renderMode() == RenderMode::WorldSpace)
+    return false;
+  bool blocks = true, groupsDone = false;
+  Canvas* overriding = nullptr;
+  size_t overridingAt = rootAt;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const auto& comps = chain[i]->components();
+    for (size_t k = comps.size(); k-- > 0;) {
+      auto* g = Exactly<CanvasGroup>(comps[k].get());
+      if (!g || !g->enabled() || groupsDone) continue;
+      blocks = blocks && g->blocksRaycasts();
+      groupsDone = g->ignoreParentGroups();
+    }
+    if (i == rootAt) break;
+    if (auto* nested = chain[i]->GetComponent<Canvas>()) {
+      if (!nested->enabled()) return false;
+      if (nested->overrideSorting() && !overriding) {
+        overriding = nested;
+        overridingAt = i;
       }
     }
-    for (const auto& c : o.components()) {
-      auto* g = dynamic_cast<CanvasGroup*>(c.get());
-      if (!g || !g->enabled()) continue;
-      blocks = g->ignoreParentGroups() ? g->blocksRaycasts() : blocks && g->blocksRaycasts();
-    }
-    if (auto* graphic = o.GetComponent<Graphic>()) {
-      int draw = draws++;
-      if (blocks && graphic->enabled() && graphic->raycastTarget())
-        if (auto* rt = graphic->rectTransform(); rt && rt->ContainsScreenPoint(point))
-          hits.push_back({sorting, group, draw, graphic});
-    }
-    for (GameObject* child : o.children()) Walk(*child, root, sorting, group, blocks);
   }
-};
+  if (!blocks) return false;
+  hit.sortingOrder = overriding ? overriding->sortingOrder() : root->sortingOrder();
+  hit.root = static_cast<size_t>(listed - canvases.begin());
+  for (size_t i = rootAt; i-- > 0;) {
+    int index = chain[i]->SiblingIndex();
+    if (i >= overridingAt && overriding) hit.group.push_back(index);
+    hit.draw.push_back(index);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
 
 std::vector<GameObject*> ChainUp(GameObject* go) {
   std::vector<GameObject*> chain;
@@ -119,22 +160,34 @@ void EventSystem::UpdateCanvases() {
       Engine::Guard(*group, "layout", [group] { group->LayoutNow(); });
 }
 
+void EventSystem::AddGraphic(Graphic& graphic) {
+  if (graphic._registryIndex >= 0) return;
+  graphic._registryIndex = static_cast<int64_t>(_graphics.size());
+  _graphics.push_back(&graphic);
+}
+
+void EventSystem::RemoveGraphic(Graphic& graphic) {
+  auto i = graphic._registryIndex;
+  if (i < 0 || static_cast<size_t>(i) >= _graphics.size() || _graphics[static_cast<size_t>(i)] != &graphic) return;
+  _graphics[static_cast<size_t>(i)] = _graphics.back();
+  _graphics[static_cast<size_t>(i)]->_registryIndex = i;
+  _graphics.pop_back();
+  graphic._registryIndex = -1;
+}
+
 std::vector<EventSystem::Hit> EventSystem::RaycastAll(const Vec2& screenPoint) {
-  Collector collector{screenPoint, {}, 0, 0};
-  for (const auto& c : _canvases) {
-    Canvas* canvas = c.get();
-    if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-    if (canvas->renderMode() == RenderMode::WorldSpace) continue;  // reached through a camera, which the UI has not
-    GameObject& root = canvas->gameObject();
-    collector.Walk(root, root, canvas->sortingOrder(), ++collector.groups, true);
+  std::vector<Candidate> hits;
+  for (Graphic* g : _graphics) {
+    if (!g->raycastTarget() || !g->enabled() || !g->ContainsScreenPoint(screenPoint)) continue;
+    // An object's first graphic stands for it.
+    if (g->gameObject().GetComponent<Graphic>() != g) continue;
+    Candidate c;
+    c.graphic = g;
+    if (Place(c, _canvases)) hits.push_back(std::move(c));
   }
-  auto& hits = collector.hits;
-  std::stable_sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.group != b.group) return a.group > b.group;
-    return a.draw > b.draw;
-  });
+  std::sort(hits.begin(), hits.end(), DrawnAbove);
   std::vector<Hit> out;
+  out.reserve(hits.size());
   for (const auto& h : hits) out.push_back({h.graphic, &h.graphic->gameObject()});
   return out;
 }

@@ -80,8 +80,10 @@ class ISelectHandler {
 // layout groups, hit-tests the primary pointer against the raycast targets of every enabled canvas
 // (higher sorting order first, then later siblings over earlier ones; a canvas group that blocks no
 // raycasts hides its subtree) and delivers down, up, click, enter, exit and drag to the element hit
-// and its parents. The pointer behaves as a finger: an element is entered when pressed and exited
-// after the release. A click fires on release over the element that got the press.
+// and its parents. The enabled graphics are kept in a registry, so a hit test looks at each of them
+// once, by the screen box it keeps, and only the few under the pointer are placed in drawing order. The pointer behaves
+// as a finger: an element is entered when pressed and exited after the release. A click fires on release over the
+// element that got the press.
 class EventSystem final : public EngineSystem {
  public:
   EventSystem();
@@ -103,9 +105,11 @@ class EventSystem final : public EngineSystem {
   int pixelDragThreshold = 10;
   const PointerEventData& pointer() const { return _pointer; }
 
-  // Canvases and layout groups join while enabled.
+  // Canvases, graphics and layout groups join while enabled.
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
+  void AddGraphic(Graphic& graphic);
+  void RemoveGraphic(Graphic& graphic);
   void AddLayoutGroup(LayoutGroup& group);
   void RemoveLayoutGroup(LayoutGroup& group);
   // Fits the canvases and runs every enabled layout group, parents before children.
@@ -156,6 +160,7 @@ class EventSystem final : public EngineSystem {
   void ReleasePointer(GameObject* hit);
 
   std::vector<Ref<Canvas>> _canvases;
+  std::vector<Graphic*> _graphics;  // each knows its place; it leaves when disabled or destroyed
   std::vector<Ref<LayoutGroup>> _layoutGroups;
   std::vector<Ref<GameObject>> _hovered;
   PointerEventData _pointer;

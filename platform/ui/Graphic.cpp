@@ -1,10 +1,12 @@
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 
 namespace engine {
 namespace {
@@ -27,8 +29,38 @@ void Graphic::Awake() {
   RequireRectTransform(gameObject());
 }
 
+void Graphic::OnEnable() {
+  EventSystem::Current().AddGraphic(*this);
+}
+
+void Graphic::OnDisable() {
+  if (auto* es = Engine::Current().FindSystem<EventSystem>()) es->RemoveGraphic(*this);
+}
+
+bool Graphic::ContainsScreenPoint(const Vec2& screenPoint) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return false;
+  uint64_t world = rt->worldVersion(), rect = rt->rectVersion();
+  if (!_box.known || world != _box.worldVersion || rect != _box.rectVersion) {
+    auto c = rt->GetWorldCorners();
+    _box = {world, rect, true, false, Vec2(c[0]), Vec2(c[0])};
+    for (const auto& corner : c) {
+      _box.min = glm::min(_box.min, Vec2(corner));
+      _box.max = glm::max(_box.max, Vec2(corner));
+    }
+    // Unturned on the screen (the usual case): the box is the rect as the view axis sees it.
+    constexpr float kEps = 1e-4f;
+    auto same = [](float a, float b) { return std::fabs(a - b) <= kEps * std::max(1.0f, std::fabs(a)); };
+    _box.axisAligned = same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y) &&
+                       _box.max.x - _box.min.x > kEps && _box.max.y - _box.min.y > kEps;
+  }
+  if (!_box.axisAligned) return rt->ContainsScreenPoint(screenPoint);
+  return screenPoint.x >= _box.min.x && screenPoint.y >= _box.min.y && screenPoint.x <= _box.max.x &&
+         screenPoint.y <= _box.max.y;
+}
+
 RectTransform* Graphic::rectTransform() const {
-  return dynamic_cast<RectTransform*>(&transform());
+  return transform().AsRectTransform();
 }
 
 Canvas* Graphic::canvas() const {

@@ -18,6 +18,8 @@ class Graphic : public Component {
  public:
   void Bind(Fields& f) override;
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   const Color& color() const { return _color; }
   void SetColor(const Color& c) { _color = c; }
@@ -27,10 +29,25 @@ class Graphic : public Component {
   RectTransform* rectTransform() const;
   // The nearest canvas above (or on) this element; none outside a canvas.
   Canvas* canvas() const;
+  // Whether a screen point falls inside the element's rect (see RectTransform::ContainsScreenPoint); the
+  // rect's place on the screen is kept until it moves.
+  bool ContainsScreenPoint(const Vec2& screenPoint);
 
  protected:
   Color _color = Color::White();
   bool _raycastTarget = true;
+
+ private:
+  struct ScreenBox {
+    uint64_t worldVersion = 0;
+    uint64_t rectVersion = 0;
+    bool known = false;
+    bool axisAligned = false;
+    Vec2 min{0.0f}, max{0.0f};
+  };
+  ScreenBox _box;
+  friend class EventSystem;
+  int64_t _registryIndex = -1;  // place among the event system's graphics
 };
 
 // Scene fields: sprite (a Sprite asset path), color, raycastTarget, type ("Simple", "Sliced", "Tiled",

@@ -38,14 +38,14 @@ void LayoutGroup::LayoutNow() {
 }
 
 RectTransform* LayoutGroup::rectTransform() const {
-  return dynamic_cast<RectTransform*>(&transform());
+  return transform().AsRectTransform();
 }
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
   std::vector<RectTransform*> out;
   for (GameObject* child : gameObject().children())
     if (child->activeInHierarchy())
-      if (auto* rt = dynamic_cast<RectTransform*>(&child->transform())) out.push_back(rt);
+      if (auto* rt = child->transform().AsRectTransform()) out.push_back(rt);
   return out;
 }
 

@@ -28,7 +28,7 @@ void PagedScrollView::SetContent(RectTransform* content) {
 }
 
 float PagedScrollView::PageWidth() const {
-  auto* rt = dynamic_cast<RectTransform*>(&transform());
+  auto* rt = transform().AsRectTransform();
   return rt ? rt->rect().width() : 0.0f;
 }
 
@@ -43,7 +43,7 @@ int PagedScrollView::pageCount() const {
 
 void PagedScrollView::LayoutPages() {
   RectTransform* content = _content.get();
-  auto* view = dynamic_cast<RectTransform*>(&transform());
+  auto* view = transform().AsRectTransform();
   if (!content || !view) return;
   Vec2 size = view->rect().size;
   int i = 0;

@@ -19,7 +19,8 @@ void RectTransform::Bind(Fields& f) {
 
 Rect RectTransform::ParentRect() const {
   if (!HasGameObject()) return {};
-  auto* p = dynamic_cast<RectTransform*>(parent());
+  Transform* t = parent();
+  RectTransform* p = t ? t->AsRectTransform() : nullptr;
   return p ? p->rect() : Rect{};
 }
 
@@ -34,6 +35,7 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::Sync() {
+  ++_rectVersion;
   if (!HasGameObject()) return;
   Vec3 lp = localPosition();
   Vec3 target(AnchorReference() + _anchoredPosition, lp.z);
@@ -43,7 +45,7 @@ void RectTransform::Sync() {
     _syncing = false;
   }
   for (GameObject* child : gameObject().children())
-    if (auto* rt = dynamic_cast<RectTransform*>(&child->transform())) rt->Sync();
+    if (auto* rt = child->transform().AsRectTransform()) rt->Sync();
 }
 
 void RectTransform::RectChanged() {
@@ -55,23 +57,29 @@ void RectTransform::OnPoseChanged() {
   _anchoredPosition = Vec2(localPosition()) - AnchorReference();
 }
 
+// Setting a value the rect already has changes nothing (layouts set every child's place every frame).
 void RectTransform::SetAnchorMin(const Vec2& v) {
+  if (v == _anchorMin) return;
   _anchorMin = v;
   RectChanged();
 }
 void RectTransform::SetAnchorMax(const Vec2& v) {
+  if (v == _anchorMax) return;
   _anchorMax = v;
   RectChanged();
 }
 void RectTransform::SetAnchoredPosition(const Vec2& v) {
+  if (v == _anchoredPosition) return;
   _anchoredPosition = v;
   Sync();
 }
 void RectTransform::SetSizeDelta(const Vec2& v) {
+  if (v == _sizeDelta) return;
   _sizeDelta = v;
   RectChanged();
 }
 void RectTransform::SetPivot(const Vec2& v) {
+  if (v == _pivot) return;
   _pivot = v;
   RectChanged();
 }

@@ -33,6 +33,7 @@ class RectTransform final : public Transform {
 
   void Bind(Fields& f) override;
   void Awake() override { Sync(); }
+  RectTransform* AsRectTransform() override { return this; }
 
   const Vec2& anchorMin() const { return _anchorMin; }
   void SetAnchorMin(const Vec2& v);
@@ -65,6 +66,8 @@ class RectTransform final : public Transform {
 
   // Recomputes the local position from the anchored position and tells the children.
   void Sync();
+  // Changes whenever the rect may have changed (its own values or a parent's rect).
+  uint64_t rectVersion() const { return _rectVersion; }
 
  protected:
   void OnPoseChanged() override;
@@ -80,6 +83,7 @@ class RectTransform final : public Transform {
   Vec2 _sizeDelta{100.0f};
   Vec2 _pivot{0.5f};
   bool _syncing = false;
+  uint64_t _rectVersion = 0;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ void ScrollRect::Bind(Fields& f) {
 
 RectTransform* ScrollRect::viewport() const {
   if (RectTransform* v = _viewport.get()) return v;
-  return dynamic_cast<RectTransform*>(&transform());
+  return transform().AsRectTransform();
 }
 
 bool ScrollRect::Boxes(Box& content, Box& view) const {

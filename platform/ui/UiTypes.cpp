@@ -17,7 +17,7 @@ namespace {
 
 // The rect transform of an element on a screen-space canvas, with the canvases fitted to the screen.
 RectTransform* OnScreenCanvas(const GameObject& o) {
-  auto* rt = dynamic_cast<RectTransform*>(&o.transform());
+  auto* rt = o.transform().AsRectTransform();
   if (!rt) return nullptr;
   Canvas* canvas = nullptr;
   for (const GameObject* p = &o; p; p = p->parent())

@@ -16,33 +16,12 @@
 #include "app/PlayOptions.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "tests/e2e/PlayOrder.h"
+#include "tests/e2e/PlayRun.h"
 #include "tools/backend/BackendStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A whole headless run of `kivo-game play`, its road captured as text.
-struct PlayRun {
-  int code = -1;
-  std::string road;
-};
-
-PlayRun Play(const fs::path& dataDir, const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {"play", "--data-dir", dataDir.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  auto parsed = app::ParseCommandLine(args);
-  EXPECT_TRUE(parsed.error.empty()) << parsed.error;
-  std::FILE* out = std::tmpfile();
-  PlayRun run;
-  run.code = app::RunPlay(parsed.options, out);
-  std::rewind(out);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) run.road.append(buf, n);
-  std::fclose(out);
-  return run;
-}
 
 class PlayRuns : public ::testing::Test {
  protected:
@@ -55,34 +34,11 @@ class PlayRuns : public ::testing::Test {
   fs::path dir;
 };
 
+using e2e::Play;
+using e2e::PlayRun;
 using e2e::ReadOrder;
-
-// One printed road line: "[   12.34s] kind         detail".
-struct RoadLine {
-  double at;
-  std::string kind;
-  std::string detail;
-};
-
-std::vector<RoadLine> RoadLines(const std::string& road) {
-  std::vector<RoadLine> lines;
-  size_t start = 0;
-  while (start < road.size()) {
-    size_t end = road.find('\n', start);
-    if (end == std::string::npos) end = road.size();
-    const std::string line = road.substr(start, end - start);
-    start = end + 1;
-    size_t close = line.find("s] ");
-    if (line.empty() || line[0] != '[' || close == std::string::npos) continue;
-    RoadLine parsed{std::stod(line.substr(1, close - 1)), "", ""};
-    const std::string rest = line.substr(close + 3);
-    const size_t gap = rest.find(' ');
-    parsed.kind = rest.substr(0, gap);
-    if (gap != std::string::npos) parsed.detail = rest.substr(rest.find_first_not_of(' ', gap));
-    lines.push_back(std::move(parsed));
-  }
-  return lines;
-}
+using e2e::RoadLine;
+using e2e::RoadLines;
 
 // A declared A/B default of the shipped settings.
 int ABDefault(const std::string& key) {
@@ -379,6 +335,51 @@ TEST_F(PlayRuns, AVerboseRunWritesNoKeyTokenOrAppSecret) {
     ASSERT_GE(secret.size(), 6u) << secret;  // a shorter one could turn up by chance
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     EXPECT_EQ(run.road.find(secret), std::string::npos) << secret;
+  }
+}
+
+TEST_F(PlayRuns, TheBackendFailsClosed) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dataDir)> damage;
+    std::vector<std::string> extra;
+    const char* error;  // the road's error line
+    bool standIn;       // the local stand-in serves this run (else it plays offline)
+  };
+  const Case cases[] = {
+      {"damaged stand-in database",
+       [](const fs::path& d) { std::ofstream(d / "backend.db") << "not a database at all, but long enough"; },
+       {},
+       "the local backend's database was unreadable: moved to",
+       true},
+      {"stand-in that cannot start",
+       [](const fs::path& d) { fs::create_directories(d / "backend.db" / "x"); },
+       {},
+       "the local backend stand-in did not start",
+       false},
+      {"refused backend URL",
+       [](const fs::path&) {},
+       {"--backend", "http://backend.example/rpc"},
+       "the backend URL 'http://backend.example/rpc' is refused: plain http is only allowed to loopback; playing "
+       "offline",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.damage(dir);
+    std::vector<std::string> extra = {"--levels", "1"};
+    extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+    PlayRun run = Play(dir, extra);
+    EXPECT_EQ(run.code, 0) << run.road;
+    EXPECT_NE(run.road.find(std::string("error        ") + c.error), std::string::npos) << run.road;
+    EXPECT_EQ(run.road.find("backend      local stand-in at") != std::string::npos, c.standIn) << run.road;
+    // Offline, nothing is ever sent: no login, to any endpoint.
+    if (!c.standIn) {
+      EXPECT_EQ(run.road.find("login        logged in"), std::string::npos) << run.road;
+    }
+    EXPECT_NE(run.road.find("level-end"), std::string::npos) << run.road;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "platform/crypto/SecureRandom.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/FileStorage.h"
 
 namespace kivo::backend {
 namespace {
@@ -104,19 +106,52 @@ bool BackendStore::Exec(const char* sql, std::string* error) {
 bool BackendStore::Open(std::string& error) {
   std::lock_guard lock(_mutex);
   if (_db) return true;
-  if (sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    error = _db ? sqlite3_errmsg(_db) : "cannot open the database";
+  bool unreadable = false;
+  if (OpenFile(error, unreadable)) return true;
+  if (!unreadable || _file == ":memory:") return false;
+  // A damaged file is moved aside (every byte kept), as the preference store does, and a fresh one made.
+  std::string moveError;
+  auto aside = engine::FileStorage::MoveAside(_file, moveError);
+  if (!aside) {
+    error += "; could not move it aside: " + moveError;
+    return false;
+  }
+  _movedAside = aside->string();
+  engine::Log::Error("[Backend] database " + _file.string() + " is unreadable (" + error + "); moved to " +
+                     _movedAside + " and started a fresh one");
+  error.clear();
+  return OpenFile(error, unreadable);
+}
+
+bool BackendStore::OpenFile(std::string& error, bool& unreadable) {
+  auto fail = [&](int rc, std::string what) {
+    const int primary = rc & 0xff;
+    unreadable = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    error = std::move(what);
     sqlite3_close(_db);
     _db = nullptr;
     return false;
-  }
+  };
+  int rc =
+      sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, _db ? sqlite3_errmsg(_db) : "cannot open the database");
   sqlite3_busy_timeout(_db, 2000);
-  if (!Exec(kSchema, &error)) {
-    sqlite3_close(_db);
-    _db = nullptr;
-    return false;
-  }
+  char* message = nullptr;
+  rc = sqlite3_exec(_db, kSchema, nullptr, nullptr, &message);
+  std::string what = message ? message : "";
+  sqlite3_free(message);
+  if (rc != SQLITE_OK) return fail(rc, what.empty() ? "sqlite error" : what);
+  // A file that opens can still be damaged inside.
+  std::string check;
+  rc = sqlite3_exec(
+      _db, "PRAGMA quick_check",
+      [](void* out, int, char** values, char**) {
+        if (values && values[0] && static_cast<std::string*>(out)->empty()) *static_cast<std::string*>(out) = values[0];
+        return 0;
+      },
+      &check, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(_db));
+  if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check);
   return true;
 }
 

@@ -38,7 +38,10 @@ class BackendStore {
   BackendStore(const BackendStore&) = delete;
   BackendStore& operator=(const BackendStore&) = delete;
 
+  // A file that is not a readable database is moved aside (see MovedAside) and a fresh one started.
   bool Open(std::string& error);
+  // Where a damaged database went at Open; empty when none was.
+  const std::string& MovedAside() const { return _movedAside; }
 
   struct NewAccount {
     std::string kivoUserId;
@@ -69,10 +72,12 @@ class BackendStore {
 
  private:
   bool Exec(const char* sql, std::string* error = nullptr);
+  bool OpenFile(std::string& error, bool& unreadable);
 
   std::filesystem::path _file;
   std::mutex _mutex;
   sqlite3* _db = nullptr;
+  std::string _movedAside;
 };
 
 }  // namespace kivo::backend

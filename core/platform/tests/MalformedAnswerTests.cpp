@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/platform/KivoConsole.h"
 #include "core/platform/tests/OrvelReplies.h"
 #include "core/platform/tests/PlatformTestSupport.h"
@@ -51,7 +53,17 @@ void SessionId(TBinaryProtocol& p) {
 struct Case {
   const char* name;
   Bytes bytes;
+  const char* line = "[LOGIN] Login Failed with unknown error. Exception: ";
 };
+
+// A good login answer, changed by `change`.
+Bytes GoodWith(std::function<void(orvel::LoginResponse&)> change) {
+  return [=](int32_t seq) {
+    auto r = GoodLoginResponse();
+    change(r);
+    return LoginReply(seq, r);
+  };
+}
 
 std::vector<Case> Cases() {
   const auto good = [](int32_t seq) { return LoginReply(seq, GoodLoginResponse()); };
@@ -115,6 +127,37 @@ std::vector<Case> Cases() {
                                     "login", apache::thrift::protocol::T_EXCEPTION)},
       {"unknown protocol version", [](int32_t) { return std::string("\x80\x07\x00\x02\x00\x00\x00\x05login", 13); }},
       {"answer larger than the cap", [](int32_t) { return std::string(5u << 20, '\0'); }},
+      {"server time at the end of time",
+       GoodWith([](orvel::LoginResponse& r) { r.__set_serverTime(std::numeric_limits<int64_t>::max()); })},
+      {"server time at the start of time",
+       GoodWith([](orvel::LoginResponse& r) { r.__set_serverTime(std::numeric_limits<int64_t>::min()); })},
+      {"player id that is not UTF-8", GoodWith([](orvel::LoginResponse& r) { r.__set_kivoUserID("\xff\xfeplayer"); })},
+      {"token with a lone surrogate", GoodWith([](orvel::LoginResponse& r) { r.__set_authToken("\xed\xa0\x80"); })},
+      {"field type byte no type has", ReplyWith(InSuccess([](TBinaryProtocol& p) {
+         SessionId(p);
+         p.writeByte(0x55);
+         p.writeI16(20);
+       }))},
+      {"list of elements of no type", ReplyWith(InSuccess([](TBinaryProtocol& p) {
+         SessionId(p);
+         p.writeFieldBegin("unknown", apache::thrift::protocol::T_LIST, 99);
+         p.writeByte(0x7f);
+         p.writeI32(1);
+       }))},
+      {"message type no message has",
+       [](int32_t seq) {
+         auto reply = LoginReply(seq, GoodLoginResponse());
+         reply[3] = '\x7f';
+         return reply;
+       }},
+      {"error code this client does not know", ReplyWith([](TBinaryProtocol& p) {
+         orvel::Orvel_login_result result;
+         result.error.__set_code(99);
+         result.error.__set_msg("what is this");
+         result.__isset.error = true;
+         result.write(&p);
+       }),
+       "[LOGIN] Login Failed with OrvelError: 99"},
   };
 }
 
@@ -154,7 +197,7 @@ TEST_F(MalformedAnswers, EndTheLoginAsFailedWithALineAndTheNextCallWorks) {
       std::lock_guard lock(mutex);
       EXPECT_EQ(outcomes.back(), RequestStatus::FailedUnknown);
     }
-    EXPECT_TRUE(WaitFor([&] { return log.Contains("[LOGIN] Login Failed with unknown error. Exception: "); }));
+    EXPECT_TRUE(WaitFor([&] { return log.Contains(c.line); })) << log.Joined();
     EXPECT_FALSE(KivoPlatformClient::LoggedIn());
   }
 

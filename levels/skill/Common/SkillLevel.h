@@ -20,7 +20,8 @@
 //                     advances `d` seconds later. The level end is reported by a LevelEnd on an object
 //                     the win path shows (the continue button in most scenes), never by the controller.
 //   advance           `LoadNextLevel(l)` ("CurrentLevel" + l, then that level's scene of the order;
-//                     past the end, level 1); `Advance()` is the next level or the fixed `sceneToLoad`.
+//                     past the end, level 1); `Advance()` is the next level or the fixed `sceneToLoad`
+//                     (`ExitTo`: a fixed exit to a later scene of the order moves the saved level there).
 //   fail path         `Fail(d)` schedules "ShowFailed" after d seconds; `ShowFailed` shows `failedPage`
 //                     with the "failed" clip and the continue button `continueAfterFailed` seconds later
 //                     (nothing when the level was won first); `ButtonContinue` reloads the scene while
@@ -92,7 +93,7 @@ class SkillLevel : public Base {
     if (sceneToLoad.empty()) {
       LoadNextLevel(1);
     } else {
-      LoadScene(sceneToLoad, gameSettings.get());
+      ExitTo(sceneToLoad, gameSettings.get());
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include "flow/FlowScenes.h"
 #include "flow/LevelEnd.h"
+#include "flow/LevelsOrder.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/services/haptics/Haptics.h"
@@ -16,6 +17,23 @@ std::string LoadedScene() {
 
 void LoadScene(std::string_view name, const GameSettings* settings) {
   FlowScenes::Load(name, settings);
+}
+
+void ExitTo(std::string_view name, const GameSettings* settings) {
+  if (settings && settings->levelOrders) {
+    const auto& names = settings->levelOrders->levelsOrder.scenesName;
+    const int level = StaticData::GetLevel();
+    for (size_t i = static_cast<size_t>(std::max(level + 1, 1)); i < names.size(); ++i) {
+      if (names[i] != name) continue;
+      FlowScenes::LoadLevel(settings, static_cast<int>(i));
+      return;
+    }
+  }
+  LoadScene(name, settings);
+}
+
+void EnterFixedExitLevel() {
+  StaticData::isStarted = true;
 }
 
 void PlayClip(eClipName clip) {

@@ -39,8 +39,18 @@ std::string LoadedScene();
 // Loads a scene by name (a retry, a fixed exit); an unknown name goes to level 1.
 void LoadScene(std::string_view name, const GameSettings* settings);
 
+// The fixed exit of a level that leaves by name. Where the playing order holds that scene later than the
+// saved level (a chain of levels that sits in the order), the saved level moves to its place, so the
+// road goes on from there instead of coming back through the chain; any other name is loaded with
+// "CurrentLevel" unchanged.
+void ExitTo(std::string_view name, const GameSettings* settings);
+
 // A clip of the sound player, when it exists.
 void PlayClip(eClipName clip);
+
+// A level that leaves by name has no resume check. Created as the first level scene of a run (the saved
+// scene to resume), it counts as that check having run, so the level after it does not load it again.
+void EnterFixedExitLevel();
 
 // Pulses closer together than this would buzz every frame.
 inline constexpr float kLeastPulseInterval = 0.1f;

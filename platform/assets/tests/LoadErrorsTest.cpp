@@ -27,6 +27,14 @@ std::string KitchenScene(const std::string& fields) {
          "}]}]}";
 }
 
+// Objects nested `depth` deep under one root.
+std::string NestedScene(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
 const BadLoad kBadLoads[] = {
     {"UnknownComponentType",
      {{"scenes/Bad.json",
@@ -81,6 +89,11 @@ const BadLoad kBadLoads[] = {
     {"PathOutOfTheRoot",
      {{"scenes/Bad.json", KitchenScene(R"({"settings": "../settings/Game"})")}},
      {"settings asset '../settings/Game': not a path under the assets folder"}},
+    {"NumberOutOfRange",
+     {{"scenes/Bad.json", KitchenScene(R"({"count": 1e30, "big": 1e19})")}},
+     {"scenes/Bad.json: object 'Root' component 'Kitchen' field 'count': 1e+30 is out of range",
+      "scenes/Bad.json: object 'Root' component 'Kitchen' field 'big': 1e+19 is out of range"}},
+    {"NestedTooDeep", {{"scenes/Bad.json", NestedScene(20000)}}, {"\"children\" nest deeper than 256 objects"}},
 };
 
 class LoadErrors : public ::testing::TestWithParam<BadLoad> {
@@ -118,6 +131,28 @@ TEST_P(LoadErrors, NameTheFileAndFieldAndLeaveNoHalfScene) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadErrors, ::testing::ValuesIn(kBadLoads),
                          [](const auto& p) { return std::string(p.param.title); });
+
+TEST_F(LoadErrors, AFileReachedThroughALinkOutOfTheFolderIsRefused) {
+  TempAssets outside;
+  outside.Write("Game.json", R"({"type": "TestSettings", "fields": {"lives": 3}})");
+  outside.Write("Out.json", KitchenScene("{}"));
+  std::filesystem::create_directories(folder.Path() / "resources/settings");
+  std::filesystem::create_symlink(outside.Path() / "Game.json", folder.Path() / "resources/settings/Linked.json");
+  std::filesystem::create_symlink(outside.Path(), folder.Path() / "scenes");  // a linked folder on the way
+  LogCapture log;
+  EXPECT_EQ(Resources::Load<TestSettings>("settings/Linked"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "resources/settings/Linked.json: leaves the assets folder"))
+      << log.Joined();
+  ASSERT_TRUE(db().RegisterScene("Out"));
+  EXPECT_FALSE(engine.LoadSceneNow("Out"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/Out.json: leaves the assets folder")) << log.Joined();
+  // A link that stays inside is followed.
+  folder.Write("resources/settings/Real.json", R"({"type": "TestSettings", "fields": {"lives": 4}})");
+  std::filesystem::create_symlink("Real.json", folder.Path() / "resources/settings/Alias.json");
+  auto alias = Resources::Load<TestSettings>("settings/Alias");
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->lives, 4);
+}
 
 class AssetCycles : public ::testing::Test {
  protected:

@@ -63,8 +63,8 @@ TEST(GuiPass, RunsAfterLateUpdateForComponentsThatHaveOne) {
   auto& derived = GameObject::Create("Derived").AddComponent<DerivedCounter>();
   auto& plain = GameObject::Create("Plain").AddComponent<Plain>();
   auto made = TypeRegistry::CreateComponent("Nothing");
-  EXPECT_TRUE(counter.life().gui && derived.life().gui);
-  EXPECT_FALSE(plain.life().gui);
+  EXPECT_TRUE((counter.life().hooks & kGuiHook) && (derived.life().hooks & kGuiHook));
+  EXPECT_FALSE(plain.life().hooks & kGuiHook);
   engine.RunFrames(2);
   EXPECT_EQ(counter.order, (std::vector<std::string>{"late", "gui", "late", "gui"}));
   derived.SetEnabled(false);
@@ -80,6 +80,59 @@ TEST(DeviceInfoTest, IsSettableState) {
   SystemInfo::State().totalAllocatedMemory = 3 * 1048576;
   EXPECT_EQ(SystemInfo::systemMemorySize(), 5800);
   EXPECT_EQ(Profiler::GetTotalAllocatedMemoryLong() / 1048576, 3);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct StartOnly : Component {
+  void Start() override { g_calls.push_back(name() + ".Start"); }
+};
+struct LateOnly : Component {
+  void LateUpdate() override { g_calls.push_back(name() + ".Late"); }
+};
+struct Waker : Component {
+  void Update() override {
+    g_calls.push_back(name() + ".Update");
+    if (target) target->SetActive(true);
+    target = nullptr;
+  }
+  GameObject* target = nullptr;
+};
+
+// The frame visits only what is enabled and active, in creation order, with what joins during a pass
+// taking its turn in that pass when its place is still ahead.
+TEST(RunningLists, HooksRunInCreationOrderForWhatIsLive) {
+  Engine engine;
+  g_calls.clear();
+  auto& first = GameObject::Create("First").AddComponent<Waker>();
+  auto& later = GameObject::Create("Later");
+  later.AddComponent<Waker>();
+  later.SetActive(false);
+  auto& earlier = GameObject::Create("Earlier");
+  earlier.SetActive(false);
+  GameObject::Create("S").AddComponent<StartOnly>();
+  GameObject::Create("L").AddComponent<LateOnly>();
+  first.target = &later;
+  engine.Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"First.Update", "Later.Update", "S.Start", "L.Late"}));
+  g_calls.clear();
+  auto& third = earlier.AddComponent<Waker>();  // inactive: waits for its object
+  third.target = &first.gameObject();
+  first.gameObject().SetActive(false);
+  engine.Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Later.Update", "L.Late"}));
+  g_calls.clear();
+  earlier.SetActive(true);
+  engine.Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Later.Update", "Earlier.Update", "L.Late"}))
+      << "First woke during the pass, after its place: next frame";
+  g_calls.clear();
+  engine.Frame();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"First.Update", "Later.Update", "Earlier.Update", "L.Late"}));
 }
 
 }  // namespace
