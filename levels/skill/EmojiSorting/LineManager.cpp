@@ -28,10 +28,14 @@ void LineManager::Update() {
   if (Input::GetMouseButtonUp(0)) Release();
 }
 
+bool LineManager::RayUnderFinger(engine::RaycastHit& hit) const {
+  engine::Camera* camera = cam ? cam.get() : engine::Camera::main();
+  return camera && engine::Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit);
+}
+
 void LineManager::Hold() {
   engine::RaycastHit hit;
-  engine::Camera* camera = cam ? cam.get() : engine::Camera::main();
-  if (!camera || !engine::Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit)) return;
+  if (!RayUnderFinger(hit)) return;
   if (!activeline && lineController) {
     if (engine::GameObject* made = engine::Instantiate(*lineController))
       activeline = made->GetComponent<kivo::LineController>();
@@ -44,8 +48,7 @@ void LineManager::Hold() {
 
 void LineManager::Release() {
   engine::RaycastHit hit;
-  engine::Camera* camera = cam ? cam.get() : engine::Camera::main();
-  if (!camera || !engine::Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), hit)) return;
+  if (!RayUnderFinger(hit)) return;
   GameManager* gm = GameManager::instance.get();
   EmojiItem* item = hit.collider ? hit.collider->gameObject().GetComponent<EmojiItem>() : nullptr;
   if (!gm || !gm->itemIn || !item) {

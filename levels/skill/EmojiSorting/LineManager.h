@@ -5,6 +5,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 
 namespace EmojiSorting {
@@ -33,6 +34,7 @@ class LineManager : public engine::Component {
   void HideActiveLine();
 
  private:
+  bool RayUnderFinger(engine::RaycastHit& hit) const;
   void Hold();
   void Release();
 };

@@ -30,6 +30,15 @@ void SetKinematic(engine::Component& c, bool on) {
 }
 }  // namespace
 
+bool FlyToDropPoint(engine::Transform& ball, float& speed) {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->dropPoint) return false;
+  speed += kFlightGain * engine::Time::deltaTime();
+  const engine::Vec3 target = gm->dropPoint->transform().position();
+  ball.SetPosition(engine::math::Lerp(ball.position(), target, speed));
+  return engine::math::Distance(ball.position(), target) < kDropReach || speed >= kFlightEnd;
+}
+
 bool IsBowlOrIceCream(const engine::GameObject& object) {
   return object.name() == "bowl" || object.name().find("IceCream") != std::string::npos;
 }
@@ -70,12 +79,7 @@ void IceCreemBall::EnableK() {
 }
 
 void IceCreemBall::UpdateHandleDrop() {
-  GameManager* gm = GameManager::instance.get();
-  if (!releaseIt || !gm || !gm->dropPoint) return;
-  speed += kFlightGain * engine::Time::deltaTime();
-  const engine::Vec3 target = gm->dropPoint->transform().position();
-  transform().SetPosition(engine::math::Lerp(transform().position(), target, speed));
-  if (engine::math::Distance(transform().position(), target) >= kDropReach && speed < kFlightEnd) return;
+  if (!releaseIt || !FlyToDropPoint(transform(), speed)) return;
   releaseIt = false;
   SetKinematic(*this, false);
   SetColliderOn(*this, true);

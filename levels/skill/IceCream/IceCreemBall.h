@@ -34,6 +34,9 @@ class IceCreemBall : public engine::Component {
   bool _kinematicSet = false;
 };
 
+// One frame of a released ball's flight to the drop point above the bowl: its blend `speed` grows each
+// frame, so it eases in; true once it is within reach of the point or the blend is used up.
+bool FlyToDropPoint(engine::Transform& ball, float& speed);
 // What a landing counts on: the bowl, or ice cream already in it.
 bool IsBowlOrIceCream(const engine::GameObject& object);
 // Settles a ball or piece into the bowl: kinematic, and a child of the bowl.

@@ -20,9 +20,6 @@ using engine::Input;
 
 namespace {
 constexpr float kFollowGain = 4.0f;
-constexpr float kFlightGain = 0.15f;
-constexpr float kFlightEnd = 0.2f;
-constexpr float kDropReach = 0.5f;
 constexpr float kSmallestDrop = 0.5f;
 
 bool Overlay() {
@@ -144,13 +141,7 @@ void MouseBehaviour::DropToBowl() {
 }
 
 void MouseBehaviour::UpdateHandleDrop() {
-  GameManager* gm = GameManager::instance.get();
-  if (!dropIt || !currentIceCreamBall || !gm || !gm->dropPoint) return;
-  speed += kFlightGain * engine::Time::deltaTime();
-  engine::Transform& ball = currentIceCreamBall->transform();
-  const engine::Vec3 target = gm->dropPoint->transform().position();
-  ball.SetPosition(engine::math::Lerp(ball.position(), target, speed));
-  if (engine::math::Distance(ball.position(), target) >= kDropReach && speed < kFlightEnd) return;
+  if (!dropIt || !currentIceCreamBall || !FlyToDropPoint(currentIceCreamBall->transform(), speed)) return;
   startTest = false;
   engine::GameObject& ballObject = currentIceCreamBall->gameObject();
   if (auto* collider = ballObject.GetComponent<engine::Collider>()) collider->SetEnabled(true);
