@@ -117,7 +117,7 @@ class StoryFrame {
     Json watchers = Json::parse(R"({"watch": [{"when": "NewConsentCanvas/NewConsentPopUp",
                                               "tap": "NewConsentCanvas/NewConsentPopUp/Panel/ButtonYes"}]})");
     autoplayer = std::make_unique<app::Autoplayer>(engine, &watchers);
-    autoplayer->PlayScene(steps);
+    autoplayer->PlayScene("Story", steps);
     engine.RunFrames(10);
   }
 

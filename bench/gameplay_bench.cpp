@@ -1,42 +1,17 @@
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshPrimitives.h"
 #include "platform/render/Texture2D.h"
 
 namespace {
 
 using namespace engine;
 
-// 1,000 ray casts against a mesh collider of 20,000 triangles (a 100 x 100 cell grid).
-void BM_RaycastMeshCollider(benchmark::State& state) {
-  Engine engine;
-  auto mesh = MeshPrimitives::Plane(10.0f, 10.0f, 100, 100);
-  if (mesh->triangleCount() != 20000) state.SkipWithError("the grid should have 20,000 triangles");
-  GameObject::Create("Ground").AddComponent<MeshCollider>().SetSharedMesh(mesh);
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> across(-4.99f, 4.99f);
-  std::vector<Ray> rays;
-  for (int i = 0; i < 1000; ++i) rays.emplace_back(Vec3(across(rng), 5.0f, across(rng)), Vec3(0.1f, -1.0f, 0.05f));
-  Physics::Raycast(rays[0]);  // builds the collider
-  int hits = 0;
-  for (auto _ : state) {
-    for (const Ray& ray : rays) {
-      RaycastHit hit;
-      hits += Physics::Raycast(ray, hit) ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(hits);
-  }
-  if (hits == 0) state.SkipWithError("no ray hit the mesh");
-  state.SetItemsProcessed(state.iterations() * 1000);
-}
-BENCHMARK(BM_RaycastMeshCollider)->Unit(benchmark::kMicrosecond);
+// Ray casts against a mesh collider are measured beside bare Bullet in physics_bench.
 
 // One fixed step of 200 dynamic bodies resting on and falling onto a floor.
 void BM_PhysicsStep200Bodies(benchmark::State& state) {

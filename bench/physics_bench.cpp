@@ -30,6 +30,7 @@ struct Grid {
 // Closest hit through the engine: a mesh collider in a scene, Physics::Raycast with its texture coordinates.
 void BM_RaycastMeshCollider(benchmark::State& state) {
   Grid grid;
+  if (grid.mesh->triangleCount() != 20000) state.SkipWithError("the grid should have 20,000 triangles");
   Engine engine;
   GameObject::Create("Ground").AddComponent<MeshCollider>().SetSharedMesh(grid.mesh);
   Physics::Raycast(grid.rays[0]);  // builds the collider

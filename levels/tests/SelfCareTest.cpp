@@ -14,10 +14,16 @@ const std::vector<std::string> kOrder = {"MirrorScene", "MirrorScene", "Before",
 
 class SelfCareHub : public StoryTest {
  protected:
+  // The self-care scenes from their files where they are built; the others stand in empty.
   void SetUp() override {
     UseOrder(kOrder);
-    for (const char* scene : {"DoNail", "GetFaceMask"})
-      if (!engine.HasScene(scene)) engine.RegisterScene(scene, [](engine::Scene&) { return true; });
+    for (const char* scene : {"DoNail", "GetFaceMask"}) {
+      if (HasSceneFile(scene)) {
+        ASSERT_TRUE(engine::AssetDatabase::Current().RegisterScene(scene));
+      } else {
+        engine.RegisterScene(scene, [](engine::Scene&) { return true; });
+      }
+    }
   }
   void Enter() {
     Saved(3, "SelfCare");
@@ -113,6 +119,28 @@ TEST_F(SelfCareHub, AnOptionWithoutASceneIsRefused) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[SelfCare] option 3 names no self-care scene"));
   EXPECT_TRUE(Shown("Canvas/UIButtons1"));
   EXPECT_FALSE(SelfCare::GameManager::instance->isSelfCareChoose);
+}
+
+// The hub sends the player to the nail level and, the next time round, asks first.
+TEST_F(SelfCareHub, TheRoundTripThroughTheNailLevelBringsTheQuestionOnTheNextVisit) {
+  PlayerPrefs::DeleteKey("SelfCareCounter");
+  app::Autoplayer autoplayer(engine, nullptr);
+  std::vector<std::string> road;
+  engine.sceneLoaded().Add([&](const std::string& name) { road.push_back(name); });
+  Enter();
+  ASSERT_TRUE(RunUntilScene("DoNail", 15.0)) << log.Joined();
+  EXPECT_EQ(StaticData::GetLevel(), 4) << "the nail level takes the slot after the hub";
+  EXPECT_EQ(Counter(), 2);
+  EXPECT_EQ(StaticData::lastScene, "");
+  ASSERT_TRUE(RunUntilScene("After", 90.0)) << log.Joined();
+  EXPECT_EQ(StaticData::GetLevel(), 5);
+  EXPECT_EQ(StaticData::lastScene, "DoNail") << "the nail level was left";
+  EXPECT_EQ(road, (std::vector<std::string>{"SelfCare", "DoNail", "After"}));
+
+  Saved(3, "SelfCare");
+  Boot("SelfCare");
+  ASSERT_TRUE(RunUntilShown("Canvas/UIButtons2"));
+  EXPECT_EQ(BubbleText(), "Hmm, do I need a little more self-care?");
 }
 
 // --- Quitting while the confetti shows ---

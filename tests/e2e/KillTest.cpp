@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/platform/AnalyticsEventJson.h"
+#include "flow/LevelsOrder.h"
 #include "platform/engine/tests/TempFolder.h"
 #include "tests/e2e/PlayOrder.h"
 
@@ -69,7 +70,8 @@ int ResumedLevel(const std::map<std::string, std::string>& values, const std::ve
   if (level == values.end() && scene == values.end()) return 1;  // nothing saved yet
   const int saved = level == values.end() ? 1 : std::stoi(level->second);
   const std::string name = scene == values.end() ? "MirrorScene" : scene->second;
-  if (saved >= 0 && static_cast<size_t>(saved) < order.size() && order[static_cast<size_t>(saved)] == name)
+  if (saved >= 0 && static_cast<size_t>(saved) < order.size() &&
+      order[static_cast<size_t>(saved)] == kivo::SelfCarePlaceOf(name))
     return saved;
   return 1;
 }

@@ -14,6 +14,7 @@
 
 #include "app/GameApp.h"
 #include "app/PlayOptions.h"
+#include "flow/LevelsOrder.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "tests/e2e/PlayOrder.h"
 #include "tests/e2e/PlayRun.h"
@@ -126,7 +127,7 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   for (size_t i = 0; i < starts.size(); ++i) {
     const auto& [level, scene] = starts[i];
     ASSERT_TRUE(level >= 1 && level < static_cast<int>(order.size())) << run.road;
-    EXPECT_EQ(scene, order[level]) << "level " << level << "\n" << run.road;
+    EXPECT_EQ(kivo::SelfCarePlaceOf(scene), order[level]) << "level " << level << "\n" << run.road;
     if (i == 0) continue;
     const int previous = starts[i - 1].level;
     if (level == 1 && previous >= static_cast<int>(order.size()) - 2) {
@@ -167,12 +168,12 @@ TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
     const auto starts = LevelStarts(run.road);
     ASSERT_EQ(starts.size(), 1u) << run.road;
     EXPECT_EQ(starts[0].level, level) << run.road;
-    EXPECT_EQ(starts[0].scene, order[level]) << run.road;
+    EXPECT_EQ(kivo::SelfCarePlaceOf(starts[0].scene), order[level]) << run.road;
     // Stopping right after the level end still moves the saved progress on.
     Saved saved = ReadSaved(dir);
     EXPECT_GT(saved.level, level);
     ASSERT_LT(saved.level, static_cast<int>(order.size()));
-    EXPECT_EQ(saved.scene, order[saved.level]);
+    EXPECT_EQ(kivo::SelfCarePlaceOf(saved.scene), order[saved.level]);
     level = saved.level;
   }
 }
