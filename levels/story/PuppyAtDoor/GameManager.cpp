@@ -76,14 +76,7 @@ engine::Routine GameManager::StartSequence() {
   co_await Wait(0.24f);
   story::PlayClip(eClipName::dogBark);
   co_await Wait(1.0f);
-  walkToDoor = true;
-  story::SetBool(animCam, "In", true);
-  Invoke("MakeDogFollow", 0.3f);
-  co_await story::WhileSet(walkToDoor);
-  story::Trigger(animChar, "OpenDoor");
-  co_await Wait(0.25f);
-  story::PlayClip(eClipName::doorOpen);
-  story::SetBool(animDoor, "In", true);
+  co_await story::AnswerTheDoor(*this, walkToDoor, animCam, animChar, animDoor);
   co_await Wait(1.5f);
   if (dogBehaviour && dogBehaviour->gameObject().activeInHierarchy()) {
     story::Trigger(dogBehaviour->gameObject().GetComponent<engine::Animator>(), "Cry");
