@@ -17,6 +17,8 @@
 #include "levels/story/BirthScene/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
+#include "levels/story/CPIVideo/AnimationEvents.h"
+#include "levels/story/CPIVideo/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
@@ -33,14 +35,18 @@
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
 #include "levels/story/MotherInLaw/GameManager.h"
+#include "levels/story/NieceNeedsAdvice/GameManager.h"
+#include "levels/story/NieceNeedsAdvice/MiniGameChat.h"
 #include "levels/story/OrderFoodScene/GameManager.h"
 #include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/PrepareMilkScene/GameManager.h"
+#include "levels/story/PuppyAtDoor/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
 #include "levels/story/SelfCare/GameManager.h"
+#include "levels/story/SmashCake/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
@@ -88,6 +94,15 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
   TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
   TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");
+  TypeRegistry::RegisterComponent<NieceNeedsAdvice::GameManager>("NieceNeedsAdvice.GameManager");
+  TypeRegistry::RegisterComponent<NieceNeedsAdvice::MiniGameChat>("MiniGameChat");
+  TypeRegistry::RegisterComponent<PuppyAtDoor::GameManager>("PuppyAtDoor.GameManager");
+  TypeRegistry::RegisterComponent<SmashCake::GameManager>("SmashCake.GameManager");
+  TypeRegistry::RegisterComponent<SmashCake::AnimationEvent>("SmashCake.AnimationEvent");
+  TypeRegistry::RegisterComponent<CPIVideo::GameManager>("CPIVideo.GameManager");
+  TypeRegistry::RegisterComponent<CPIVideo::AnimationEventCPIV1>("AnimationEventCPIV1");
+  TypeRegistry::RegisterComponent<CPIVideo::AnimationEventPT>("AnimationEventPT");
+  TypeRegistry::RegisterComponent<CPIVideo::MoveToCn>("MoveToCn");
   TypeRegistry::RegisterComponent<HugTheBaby::GameManager>("HugTheBaby.GameManager");
   TypeRegistry::RegisterComponent<PrepareMilkScene::GameManager>("PrepareMilkScene.GameManager");
   TypeRegistry::RegisterComponent<IamBored::GameManager>("IamBored.GameManager");
