@@ -63,8 +63,9 @@ class FailPageTest : public StoryTest {
 struct PlayCase {
   std::string scene;
   std::string next;
-  bool overlay;   // the scene has the tap-to-play overlay
-  bool confetti;  // the right answer celebrates before the continue button
+  bool overlay;                // the scene has the tap-to-play overlay
+  bool confetti;               // the right answer celebrates before the continue button
+  int exitLevel = kDrumLevel;  // the saved level as it leaves
 };
 
 void PrintTo(const PlayCase& c, std::ostream* os) {
@@ -79,22 +80,11 @@ TEST_P(FailPagePlayThrough, PlaysFromItsFileToTheSceneItNames) {
   EXPECT_EQ(Shown("Canvas/TapToPlay") != nullptr, c.overlay);
   Autoplay(c.scene);
 
-  // The progress as the scene leaves it, and the scene it leads to as that scene is created (a story
-  // scene there may store itself, or resume another).
-  int level = 0;
-  std::string lastScene;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        if (Active() != c.scene) return true;
-        level = StaticData::GetLevel();
-        lastScene = StaticData::GetLastScene();
-        return false;
-      },
-      60.0))
-      << log.Joined();
+  // Checked as the scene it leads to is created: a story scene there stores itself on its first frame.
+  ASSERT_TRUE(RunUntil([&] { return Active() != c.scene; }, 60.0)) << log.Joined();
   EXPECT_EQ(Active(), c.next);
-  EXPECT_EQ(level, kDrumLevel);
-  EXPECT_EQ(lastScene, "Before");
+  EXPECT_EQ(StaticData::GetLevel(), c.exitLevel);
+  EXPECT_EQ(StaticData::GetLastScene(), c.exitLevel == kDrumLevel ? "Before" : c.next);
   EXPECT_EQ(Played(eClipName::confitee) > 0, c.confetti);
   EXPECT_EQ(Played(eClipName::failed), 0);
   ExpectNoComplaints(c.overlay);
@@ -106,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FailPagePlayThrough,
                                            PlayCase{"SofaScene", "SecondScene", true, true},
                                            PlayCase{"BoyFriend", "MotherScene", true, true},
                                            PlayCase{"MotherScene", "SofaScene", true, true},
-                                           PlayCase{"DrumScene", "StealSceneForDrum", false, false},
+                                           // In the order, the drum scene goes on along it to the purse.
+                                           PlayCase{"DrumScene", "StealSceneForDrum", false, false, kDrumLevel + 1},
                                            PlayCase{"BabyFeeding", "ChangeDiaper", false, false}),
                          [](const ::testing::TestParamInfo<PlayCase>& p) { return p.param.scene; });
 
@@ -202,7 +193,7 @@ TEST_F(FailPageTest, TheDrumSceneCameraTurnsToTheMotherForTheSecondQuestion) {
   EXPECT_TRUE(Shown("Canvas/Fade"));
   ASSERT_TRUE(RunUntilScene("StealSceneForDrum", 1.5)) << "the fade's middle loads the purse";
   EXPECT_EQ(Played(eClipName::failed), 0);
-  ExpectProgressUntouched();
+  EXPECT_EQ(StaticData::GetLevel(), kDrumLevel + 1) << "on along the order";
 }
 
 TEST_F(FailPageTest, TheDrumSceneContinueButtonOnlyReplays) {

@@ -1,5 +1,6 @@
 #include "levels/story/DrumScene/GameManager.h"
 
+#include "levels/skill/Common/SkillTemplate.h"
 #include "levels/story/Common/FailPage.h"
 #include "levels/story/Common/StoryTemplate.h"
 
@@ -35,6 +36,7 @@ void GameManager::Bind(engine::Fields& f) {
   f("sceneToLoad", sceneToLoad);
   f("failedPage", failedPage);
   f("continueButton", continueButton);
+  f("gameSettings", gameSettings);
 }
 
 void GameManager::Awake() {
@@ -91,7 +93,8 @@ void GameManager::LoadUIButtons2() {
 }
 
 void GameManager::MiddleFade() {
-  if (actionFade == "LoadNextScene") failpage::LoadNext(sceneToLoad);
+  // Loaded by name with the level unchanged, the purse would report itself under this scene's level.
+  if (actionFade == "LoadNextScene") kivo::skill::ExitTo(sceneToLoad, gameSettings.get());
 }
 
 void GameManager::LoadFailed() {

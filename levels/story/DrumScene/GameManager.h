@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "flow/GameSettings.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -10,7 +12,8 @@ namespace DrumScene {
 
 // The child wants a drum: two questions, the first to the child, the second (after the camera turns to
 // the mother) to her. A fail-page scene without overlay or confetti: the right second answer fades out
-// into `sceneToLoad`; a wrong one fails, and the continue button only replays.
+// into `sceneToLoad`; a wrong one fails, and the continue button only replays. The scene sits in the
+// playing order, so its exit goes on along the order where `sceneToLoad` is the order's next scene.
 class GameManager : public engine::Component {
  public:
   static inline engine::Ref<GameManager> instance;
@@ -43,6 +46,7 @@ class GameManager : public engine::Component {
   std::string sceneToLoad;
   engine::Ref<engine::GameObject> failedPage;
   engine::Ref<engine::GameObject> continueButton;
+  std::shared_ptr<kivo::GameSettings> gameSettings;
 };
 
 }  // namespace DrumScene
