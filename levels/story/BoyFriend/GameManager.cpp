@@ -1,54 +1,30 @@
 #include "levels/story/BoyFriend/GameManager.h"
 
 #include "kit/FatherController.h"
-#include "levels/story/Common/FailPage.h"
-#include "levels/story/Common/StoryTemplate.h"
 
 namespace BoyFriend {
 
 namespace story = kivo::story;
-namespace failpage = kivo::story::failpage;
 
 GameManager::GameManager() {
-  Expose("TapToPlay", &GameManager::TapToPlay);
   Expose("BellyAnimationEnd", &GameManager::BellyAnimationEnd);
   Expose("LoadTBu", &GameManager::LoadTBu);
   Expose("LoadFocusCam", &GameManager::LoadFocusCam);
   Expose("LoadUIButtons", &GameManager::LoadUIButtons);
-  Expose("ButtonOption", &GameManager::ButtonOption);
   Expose("MakeOutToBF", &GameManager::MakeOutToBF);
   Expose("ShowSadBlend", &GameManager::ShowSadBlend);
   Expose("Failed", &GameManager::Failed);
-  Expose("LoadFinishEffect", &GameManager::LoadFinishEffect);
-  Expose("ShowContinuePage", &GameManager::ShowContinuePage);
   Expose("SadCamera", &GameManager::SadCamera);
   Expose("PlaySurprisedBoyFriend", &GameManager::PlaySurprisedBoyFriend);
   Expose("SurprisedEnd", &GameManager::SurprisedEnd);
-  Expose("ButtonContinue", &GameManager::ButtonContinue);
 }
 
 void GameManager::Bind(engine::Fields& f) {
+  BindShared(f);
   f("animCamera", animCamera);
   f("animBelly", animBelly);
   f("mainChar", mainChar);
   f("boyFriend", boyFriend);
-  f("tapToPlay", tapToPlay);
-  f("UIButtons", UIButtons);
-  f("talkingBubble", talkingBubble);
-  f("continuePage", continuePage);
-  f("sceneToLoad", sceneToLoad);
-  f("failedPage", failedPage);
-  f("finishEffect", finishEffect);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  if (failpage::StartsAtOnce(tapToPlay)) IntroStart();
-}
-
-void GameManager::TapToPlay() {
-  failpage::Tapped(tapToPlay);
-  IntroStart();
 }
 
 void GameManager::IntroStart() {
@@ -79,10 +55,7 @@ void GameManager::LoadUIButtons() {
   story::Show(UIButtons);
 }
 
-void GameManager::ButtonOption(int id) {
-  story::PlayClick();
-  story::Hide(talkingBubble);
-  story::Hide(UIButtons);
+void GameManager::Answer(int id) {
   if (id == 1) {
     story::Trigger(animCamera, "FocusToIdle");
     story::Trigger(animBelly, "Happy");
@@ -108,17 +81,7 @@ void GameManager::ShowSadBlend() {
 }
 
 void GameManager::Failed() {
-  failpage::FailStep(failedPage);
-  Invoke("ShowContinuePage", 2.5f);
-}
-
-void GameManager::LoadFinishEffect() {
-  failpage::ConfettiStep(finishEffect);
-  Invoke("ShowContinuePage", 2.0f);
-}
-
-void GameManager::ShowContinuePage() {
-  story::Show(continuePage);
+  FailThen(2.5f);
 }
 
 void GameManager::SadCamera() {
@@ -128,9 +91,5 @@ void GameManager::SadCamera() {
 void GameManager::PlaySurprisedBoyFriend() {}
 
 void GameManager::SurprisedEnd() {}
-
-void GameManager::ButtonContinue() {
-  failpage::Continue(failedPage, sceneToLoad);
-}
 
 }  // namespace BoyFriend

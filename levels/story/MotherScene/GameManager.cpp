@@ -1,51 +1,31 @@
 #include "levels/story/MotherScene/GameManager.h"
 
-#include "levels/story/Common/FailPage.h"
-#include "levels/story/Common/StoryTemplate.h"
 #include "platform/services/SocialSdk.h"
 
 namespace MotherScene {
 
 namespace story = kivo::story;
-namespace failpage = kivo::story::failpage;
 
 GameManager::GameManager() {
-  Expose("TapToPlay", &GameManager::TapToPlay);
   Expose("BellyAnimationEnd", &GameManager::BellyAnimationEnd);
   Expose("LoadTBu", &GameManager::LoadTBu);
   Expose("SurprisedEnd", &GameManager::SurprisedEnd);
-  Expose("ButtonOption", &GameManager::ButtonOption);
   Expose("ShowSadBlend", &GameManager::ShowSadBlend);
   Expose("SadCamera", &GameManager::SadCamera);
   Expose("Failed", &GameManager::Failed);
-  Expose("LoadFinishEffect", &GameManager::LoadFinishEffect);
-  Expose("ShowContinuePage", &GameManager::ShowContinuePage);
-  Expose("ButtonContinue", &GameManager::ButtonContinue);
 }
 
 void GameManager::Bind(engine::Fields& f) {
+  BindShared(f);
   f("animCamera", animCamera);
   f("animBelly", animBelly);
   f("mainChar", mainChar);
   f("momChar", momChar);
-  f("tapToPlay", tapToPlay);
-  f("UIButtons", UIButtons);
-  f("talkingBubble", talkingBubble);
-  f("continuePage", continuePage);
-  f("sceneToLoad", sceneToLoad);
-  f("failedPage", failedPage);
-  f("finishEffect", finishEffect);
 }
 
-void GameManager::Awake() {
-  instance = this;
+void GameManager::Created() {
   services::SocialSdk::Current()->Init();
-  if (failpage::StartsAtOnce(tapToPlay)) IntroStart();
-}
-
-void GameManager::TapToPlay() {
-  failpage::Tapped(tapToPlay);
-  IntroStart();
+  FailPageScene::Created();
 }
 
 void GameManager::IntroStart() {
@@ -69,10 +49,7 @@ void GameManager::SurprisedEnd() {
   story::Show(UIButtons);
 }
 
-void GameManager::ButtonOption(int id) {
-  story::PlayClick();
-  story::Hide(talkingBubble);
-  story::Hide(UIButtons);
+void GameManager::Answer(int id) {
   if (id == 1) {
     story::Trigger(animBelly, "Happy");
     story::Trigger(mainChar, "Happy");
@@ -93,21 +70,7 @@ void GameManager::ShowSadBlend() {
 void GameManager::SadCamera() {}
 
 void GameManager::Failed() {
-  failpage::FailStep(failedPage);
-  Invoke("ShowContinuePage", 4.0f);
-}
-
-void GameManager::LoadFinishEffect() {
-  failpage::ConfettiStep(finishEffect);
-  Invoke("ShowContinuePage", 2.0f);
-}
-
-void GameManager::ShowContinuePage() {
-  story::Show(continuePage);
-}
-
-void GameManager::ButtonContinue() {
-  failpage::Continue(failedPage, sceneToLoad);
+  FailThen(4.0f);
 }
 
 }  // namespace MotherScene

@@ -1,12 +1,8 @@
 #include "levels/story/SecondScene/GameManager.h"
 
-#include "levels/story/Common/FailPage.h"
-#include "levels/story/Common/StoryTemplate.h"
-
 namespace SecondScene {
 
 namespace story = kivo::story;
-namespace failpage = kivo::story::failpage;
 
 GameManager::GameManager() {
   Expose("StartCamFocus", &GameManager::StartCamFocus);
@@ -14,27 +10,14 @@ GameManager::GameManager() {
   Expose("LoadUI", &GameManager::LoadUI);
   Expose("ShowUIButton", &GameManager::ShowUIButton);
   Expose("CameraFocus", &GameManager::CameraFocus);
-  Expose("ButtonOption", &GameManager::ButtonOption);
   Expose("LoadFailPage", &GameManager::LoadFailPage);
-  Expose("LoadFinishEffect", &GameManager::LoadFinishEffect);
-  Expose("ShowContinuePage", &GameManager::ShowContinuePage);
-  Expose("ButtonContinue", &GameManager::ButtonContinue);
 }
 
 void GameManager::Bind(engine::Fields& f) {
+  BindShared(f, "continueButtonPage");
   f("cam", cam);
   f("motherChar", motherChar);
   f("childChar", childChar);
-  f("failedPage", failedPage);
-  f("continueButtonPage", continueButtonPage);
-  f("finishEffect", finishEffect);
-  f("UIButtons", UIButtons);
-  f("talkingBubble", talkingBubble);
-  f("sceneToLoad", sceneToLoad);
-}
-
-void GameManager::Awake() {
-  instance = this;
 }
 
 void GameManager::Start() {
@@ -61,10 +44,7 @@ void GameManager::ShowUIButton() {
 
 void GameManager::CameraFocus() {}
 
-void GameManager::ButtonOption(int id) {
-  story::PlayClick();
-  story::Hide(talkingBubble);
-  story::Hide(UIButtons);
+void GameManager::Answer(int id) {
   if (id == 1) {
     story::Trigger(childChar, "Sad");
     story::Trigger(motherChar, "Sad");
@@ -77,21 +57,7 @@ void GameManager::ButtonOption(int id) {
 }
 
 void GameManager::LoadFailPage() {
-  failpage::FailStep(failedPage);
-  Invoke("ShowContinuePage", 2.0f);
-}
-
-void GameManager::LoadFinishEffect() {
-  failpage::ConfettiStep(finishEffect);
-  Invoke("ShowContinuePage", 2.0f);
-}
-
-void GameManager::ShowContinuePage() {
-  story::Show(continueButtonPage);
-}
-
-void GameManager::ButtonContinue() {
-  failpage::Continue(failedPage, sceneToLoad);
+  FailThen(2.0f);
 }
 
 }  // namespace SecondScene

@@ -1,46 +1,21 @@
 #include "levels/story/SofaScene/GameManager.h"
 
-#include "levels/story/Common/FailPage.h"
-#include "levels/story/Common/StoryTemplate.h"
-
 namespace SofaScene {
 
 namespace story = kivo::story;
-namespace failpage = kivo::story::failpage;
 
 GameManager::GameManager() {
-  Expose("TapToPlay", &GameManager::TapToPlay);
   Expose("BellyAnimationEnd", &GameManager::BellyAnimationEnd);
   Expose("LoadTBu", &GameManager::LoadTBu);
   Expose("LoadUIButtons", &GameManager::LoadUIButtons);
-  Expose("ButtonOption", &GameManager::ButtonOption);
-  Expose("LoadFinishEffect", &GameManager::LoadFinishEffect);
   Expose("Failed", &GameManager::Failed);
   Expose("ShowSadBlend", &GameManager::ShowSadBlend);
-  Expose("ShowContinuePage", &GameManager::ShowContinuePage);
-  Expose("ButtonContinue", &GameManager::ButtonContinue);
 }
 
 void GameManager::Bind(engine::Fields& f) {
+  BindShared(f);
   f("animScene", animScene);
   f("animBelly", animBelly);
-  f("tapToPlay", tapToPlay);
-  f("UIButtons", UIButtons);
-  f("talkingBubble", talkingBubble);
-  f("sceneToLoad", sceneToLoad);
-  f("failedPage", failedPage);
-  f("finishEffect", finishEffect);
-  f("continuePage", continuePage);
-}
-
-void GameManager::Awake() {
-  instance = this;
-  if (failpage::StartsAtOnce(tapToPlay)) IntroStart();
-}
-
-void GameManager::TapToPlay() {
-  failpage::Tapped(tapToPlay);
-  IntroStart();
 }
 
 void GameManager::IntroStart() {
@@ -61,10 +36,7 @@ void GameManager::LoadUIButtons() {
   story::Show(UIButtons);
 }
 
-void GameManager::ButtonOption(int id) {
-  story::PlayClick();
-  story::Hide(talkingBubble);
-  story::Hide(UIButtons);
+void GameManager::Answer(int id) {
   if (id == 1) {
     story::Trigger(animScene, "Happy");
     story::Trigger(animBelly, "Happy");
@@ -76,27 +48,13 @@ void GameManager::ButtonOption(int id) {
   }
 }
 
-void GameManager::LoadFinishEffect() {
-  failpage::ConfettiStep(finishEffect);
-  Invoke("ShowContinuePage", 2.0f);
-}
-
 void GameManager::Failed() {
-  failpage::FailStep(failedPage);
-  Invoke("ShowContinuePage", 2.5f);
+  FailThen(2.5f);
 }
 
 void GameManager::ShowSadBlend() {
   story::Trigger(animBelly, "Sad");
   Invoke("Failed", 2.0f);
-}
-
-void GameManager::ShowContinuePage() {
-  story::Show(continuePage);
-}
-
-void GameManager::ButtonContinue() {
-  failpage::Continue(failedPage, sceneToLoad);
 }
 
 }  // namespace SofaScene
