@@ -141,6 +141,7 @@ TEST_P(FailPageRetry, TheWrongAnswerFailsAndContinueReplaysTheScene) {
   EXPECT_FALSE(Shown("Canvas/TapToPlay")) << "the replay starts at once";
   EXPECT_TRUE(RunUntilShown(row, 20.0)) << "the replay asks again";
   ExpectProgressUntouched();
+  ExpectNoComplaints(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
