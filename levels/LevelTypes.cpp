@@ -1,11 +1,15 @@
 #include "levels/LevelTypes.h"
 
+#include <string>
+#include <string_view>
+
 #include "kit/LevelControllers.h"
 #include "levels/skill/MiniGameDrum/GameManager.h"
 #include "levels/skill/SkillTypes.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
+#include "levels/story/BabyFeeding/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
 #include "levels/story/BabyGrows/AnimationEvent.h"
 #include "levels/story/BabyGrows/GameManager.h"
@@ -15,6 +19,7 @@
 #include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
+#include "levels/story/BoyFriend/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
 #include "levels/story/CPIVideo/AnimationEvents.h"
@@ -26,9 +31,11 @@
 #include "levels/story/ComplimentScene/GameManager.h"
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/DrumScene/GameManager.h"
 #include "levels/story/FeedTheBaby/AnimationEvent.h"
 #include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
+#include "levels/story/FirstScene/GameManager.h"
 #include "levels/story/HugTheBaby/GameManager.h"
 #include "levels/story/IamBored/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
@@ -37,6 +44,7 @@
 #include "levels/story/MotherInLaw/GameManager.h"
 #include "levels/story/NieceNeedsAdvice/GameManager.h"
 #include "levels/story/NieceNeedsAdvice/MiniGameChat.h"
+#include "levels/story/MotherScene/GameManager.h"
 #include "levels/story/OrderFoodScene/GameManager.h"
 #include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
@@ -45,8 +53,10 @@
 #include "levels/story/PuppyAtDoor/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/SecondScene/GameManager.h"
 #include "levels/story/SelfCare/GameManager.h"
 #include "levels/story/SmashCake/GameManager.h"
+#include "levels/story/SofaScene/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
@@ -54,6 +64,27 @@
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
+namespace {
+
+// The fail-page scenes: each controller by its type name and, for the clip-event relay, by its class.
+template <typename Controller>
+void RegisterFailPage(std::string_view scene) {
+  const std::string name(scene);
+  engine::TypeRegistry::RegisterComponent<Controller>(name + ".GameManager");
+  LevelControllers::Register<Controller>(name + "::GameManager");
+}
+
+void RegisterFailPageScenes() {
+  RegisterFailPage<FirstScene::GameManager>("FirstScene");
+  RegisterFailPage<SecondScene::GameManager>("SecondScene");
+  RegisterFailPage<SofaScene::GameManager>("SofaScene");
+  RegisterFailPage<BoyFriend::GameManager>("BoyFriend");
+  RegisterFailPage<MotherScene::GameManager>("MotherScene");
+  RegisterFailPage<DrumScene::GameManager>("DrumScene");
+  RegisterFailPage<BabyFeeding::GameManager>("BabyFeeding");
+}
+
+}  // namespace
 
 void RegisterLevelTypes() {
   using engine::TypeRegistry;
@@ -111,6 +142,7 @@ void RegisterLevelTypes() {
   LevelControllers::Register<StealSceneForDrum::GameManager>("StealSceneForDrum::GameManager");
   LevelControllers::Register<MiniGameDrum::GameManager>("MiniGameDrum::GameManager");
   TypeRegistry::RegisterComponent<SelfCare::GameManager>("SelfCare.GameManager");
+  RegisterFailPageScenes();
 }
 
 }  // namespace kivo
