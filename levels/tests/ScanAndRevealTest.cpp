@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/BabyAvatar.h"
 #include "levels/skill/UltraSound/GameManager.h"
 #include "levels/skill/XRay/GameManager.h"
 #include "levels/skill/XRay/Scanner.h"
@@ -17,18 +16,8 @@ using kivo::eClipName;
 
 class UltraSoundLevel : public SkillTest {
  protected:
-  // The level later in the run, followed by a nursery whose baby reads the saved gender.
-  void SetUp() override {
-    UseOrder({"MirrorScene", "MirrorScene", "Before", "UltraSound", "Nursery"});
-    engine.RegisterScene("Nursery", [this](engine::Scene& s) {
-      auto& baby = engine.CreateObject("Baby", nullptr, &s);
-      baby.SetActive(false);
-      auto& bow = engine.CreateObject("Bow", &baby, &s);
-      baby.AddComponent<kivo::BabyAvatar>().babyGirl = {engine::Ref<engine::GameObject>(&bow)};
-      baby.SetActive(true);
-      return true;
-    });
-  }
+  // The level later in the run, followed by the jigsaw, whose baby reads the saved gender.
+  void SetUp() override { UseOrder({"MirrorScene", "MirrorScene", "Before", "UltraSound", "PuzzlePieces"}); }
   std::string Announcement() {
     auto* text = Shown("Canvas/TalkingBubble1/Announcement");
     return text ? text->GetComponent<engine::Text>()->text() : "(not shown)";
@@ -39,7 +28,7 @@ TEST_F(UltraSoundLevel, TheAnnouncementFollowsTheSavedValueAndTheNextSceneSeesTh
   struct Case {
     int stored;
     std::string announced;
-    bool girlInNursery;
+    bool girlLater;
   };
   for (const Case& c : {Case{0, "IT\u2019S A BOY!!!", false}, Case{1, "IT\u2019S A GIRL!!!", true},
                         Case{2, "IT\u2019S A BOY!!!", false}}) {
@@ -50,11 +39,11 @@ TEST_F(UltraSoundLevel, TheAnnouncementFollowsTheSavedValueAndTheNextSceneSeesTh
     ASSERT_TRUE(RunUntilShown("Canvas/UIButtons1", 10.0));
     EXPECT_EQ(Announcement(), c.announced);
     EXPECT_EQ(PlayerPrefs::GetInt("UltraSound", -1), c.stored) << "nothing flips while the level runs";
-    ASSERT_TRUE(RunUntilScene("Nursery", 15.0)) << log.Joined();
+    ASSERT_TRUE(RunUntilScene("PuzzlePieces", 15.0)) << log.Joined();
     EXPECT_EQ(PlayerPrefs::GetInt("UltraSound", -1), c.stored + 1);
     EXPECT_EQ(StaticData::GetLevel(), 4);
     engine.Frame();
-    EXPECT_EQ(Shown("Baby/Bow") != nullptr, c.girlInNursery);
+    EXPECT_EQ(Shown("Baby/Bow") != nullptr, c.girlLater);
   }
 }
 
@@ -66,7 +55,7 @@ TEST_F(UltraSoundLevel, WithoutConfettiTheGenderIsKept) {
   ASSERT_TRUE(RunUntilShown("Canvas/TalkingBubble2", 15.0));
   EXPECT_FALSE(Shown("Canvas/UIButtons1")) << "one answer only";
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.3, 0.05) << "no confetti wait";
-  ASSERT_TRUE(RunUntilScene("Nursery", 1.5));
+  ASSERT_TRUE(RunUntilScene("PuzzlePieces", 1.5));
   EXPECT_EQ(PlayerPrefs::GetInt("UltraSound", -1), 1);
   engine.Frame();
   EXPECT_FALSE(Shown("Baby/Bow"));
@@ -85,7 +74,7 @@ TEST_F(UltraSoundLevel, TheReactionThenConfettiThenTheButtonThenTheAdvance) {
   EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 2.3, 0.05);
   EXPECT_EQ(Played(eClipName::confitee), 1);
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 1.4, 0.05);
-  EXPECT_TRUE(RunUntilScene("Nursery", 1.5));
+  EXPECT_TRUE(RunUntilScene("PuzzlePieces", 1.5));
 }
 
 // --- X-ray: drag the device over the mother until it finds what hides there ---

@@ -15,9 +15,19 @@ using kivo::eClipName;
 class ToyShop : public ColliderSceneTest {
  protected:
   void SetUp() override { Enter(); }
+  // The fixed exit stands apart from the next level here, so the two ways out can be told apart.
   void Enter() {
     engine::Random::InitState(3);
-    PlayAt({"MirrorScene", "MirrorScene", "Before", "BuyToys", "PackageOpening"}, 3);
+    PlayAt({"MirrorScene", "MirrorScene", "Before", "BuyToys", "After", "PackageOpening"}, 3);
+  }
+  void WinWithOneToy() {
+    ASSERT_NO_FATAL_FAILURE(HaltedAndEmpty());
+    gm().totalToCollect = 1;
+    Toy& item = Place("TeddyToy", 0.3f);
+    item.stop = true;
+    gm().OnCollect(&item);
+    engine.RunSeconds(1.0);
+    ASSERT_TRUE(gm().isFinished);
   }
   GameManager& gm() { return *GameManager::instance; }
   float CartZ() { return gm().cart->transform().position().z; }
@@ -109,6 +119,26 @@ TEST_F(ToyShop, TheFirstOfWinAndFailureDecidesTheRound) {
     EXPECT_EQ(Shown("Canvas/FailedPage") != nullptr, !c.won);
     EXPECT_EQ(gm().wrongCollected, 3);
     EXPECT_EQ(gm().collected, 1);
+  }
+}
+
+TEST_F(ToyShop, AfterTheWinTheButtonLeavesByNameAndOtherwiseTheOrderGoesOn) {
+  struct Case {
+    bool confetti;
+    bool tap;
+    double buttonAfter;
+    std::string next;
+  };
+  for (const Case& c :
+       {Case{true, true, 4.0, "PackageOpening"}, Case{true, false, 4.0, "After"}, Case{false, false, 1.0, "After"}}) {
+    SCOPED_TRACE(c.next + (c.confetti ? " with confetti" : " without"));
+    settings->disableConfitee = !c.confetti;
+    Enter();
+    ASSERT_NO_FATAL_FAILURE(WinWithOneToy());
+    EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton", 6.0), c.buttonAfter, 0.05);
+    EXPECT_EQ(Shown("FinishEffect") != nullptr, c.confetti);
+    if (c.tap) Tap("Canvas/ContinueButton");
+    ASSERT_TRUE(RunUntilScene(c.next, 1.6));
   }
 }
 
