@@ -25,6 +25,16 @@
 #include "levels/skill/PrepareMilk/GameManager.h"
 #include "levels/skill/PutBabyToSleep/GameManager.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/BuyToys/GameManager.h"
+#include "levels/skill/FindingDifferences/GameManager.h"
+#include "levels/skill/OnlineShopping/GameManager.h"
+#include "levels/skill/PuzzlePieces/GameManager.h"
+#include "levels/skill/ShelfSorting/GameManager.h"
+#include "levels/skill/SimpleBabyGame/GameManager.h"
+#include "levels/skill/UltraSound/FetusController.h"
+#include "levels/skill/UltraSound/GameManager.h"
+#include "levels/skill/XRay/GameManager.h"
+#include "levels/skill/XRay/Scanner.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -70,6 +80,32 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<PrepareMilk::MilkPack>("PrepareMilk.MilkPack");
   TypeRegistry::RegisterComponent<PrepareMilk::HeaterSign>("PrepareMilk.HeaterSign");
   TypeRegistry::RegisterComponent<PutBabyToSleep::GameManager>("PutBabyToSleep.GameManager");
+  TypeRegistry::RegisterComponent<UltraSound::GameManager>("UltraSound.GameManager");
+  TypeRegistry::RegisterComponent<UltraSound::FetusController>("UltraSound.FetusController");
+  TypeRegistry::RegisterComponent<XRay::GameManager>("XRay.GameManager");
+  TypeRegistry::RegisterComponent<XRayChar>("XRayChar");
+  TypeRegistry::RegisterComponent<XRayObj>("XRayObj");
+  TypeRegistry::RegisterComponent<DragManager>("DragManager");
+  TypeRegistry::RegisterComponent<XRayCollider>("XRayCollider");
+  TypeRegistry::RegisterComponent<DetectableObject>("DetectableObject");
+  TypeRegistry::RegisterComponent<HiddenScanner>("HiddenScanner");
+  TypeRegistry::RegisterComponent<BuyToys::GameManager>("BuyToys.GameManager");
+  TypeRegistry::RegisterComponent<BuyToys::Cart>("BuyToys.Cart");
+  TypeRegistry::RegisterComponent<BuyToys::Toy>("BuyToys.Toy");
+  TypeRegistry::RegisterComponent<PuzzlePieces::GameManager>("PuzzlePieces.GameManager");
+  TypeRegistry::RegisterComponent<PuzzlePieces::PuzzleObject>("PuzzlePieces.PuzzleObject");
+  TypeRegistry::RegisterComponent<PuzzlePieces::DragManager>("PuzzlePieces.DragManager");
+  TypeRegistry::RegisterComponent<ShelfSorting::GameManager>("ShelfSorting.GameManager");
+  TypeRegistry::RegisterComponent<ShelfSorting::DragObject>("ShelfSorting.DragObject");
+  TypeRegistry::RegisterComponent<ShelfSorting::Checking>("ShelfSorting.Checking");
+  TypeRegistry::RegisterComponent<SimpleBabyGame::GameManager>("SimpleBabyGame.GameManager");
+  TypeRegistry::RegisterComponent<SimpleBabyGame::ShapeObj>("SimpleBabyGame.ShapeObj");
+  TypeRegistry::RegisterComponent<Board>("Board");
+  TypeRegistry::RegisterComponent<::GameManager>("GameManager");
+  TypeRegistry::RegisterComponent<FindingDifferences::Find>("FindingDifferences.Find");
+  TypeRegistry::RegisterComponent<OnlineShopping::GameManager>("OnlineShopping.GameManager");
+  TypeRegistry::RegisterComponent<OnlineShopping::Item>("OnlineShopping.Item");
+  TypeRegistry::RegisterComponent<TripManager>("TripManager");
 }
 
 }  // namespace kivo
