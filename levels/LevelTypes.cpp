@@ -7,6 +7,7 @@
 #include "levels/skill/MiniGameDrum/GameManager.h"
 #include "levels/skill/SkillTypes.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/ThirdScene/GameManager.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
 #include "levels/story/BabyFeeding/GameManager.h"
@@ -141,6 +142,7 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
   LevelControllers::Register<StealSceneForDrum::GameManager>("StealSceneForDrum::GameManager");
   LevelControllers::Register<MiniGameDrum::GameManager>("MiniGameDrum::GameManager");
+  LevelControllers::Register<ThirdScene::GameManager>("ThirdScene::GameManager");
   TypeRegistry::RegisterComponent<SelfCare::GameManager>("SelfCare.GameManager");
   RegisterFailPageScenes();
 }
