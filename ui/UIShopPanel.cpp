@@ -271,7 +271,7 @@ void UIShopPanel::InitializeShopPanel() {
 
 void UIShopPanel::OpenShop(const std::vector<std::string>&) {
   InitializeShopPanel();
-  OpenSelectedTab(true);
+  OpenSelectedTab();
   RunOpenAnimation();
   gameObject().SetActive(true);
 }
@@ -298,7 +298,7 @@ int UIShopPanel::PageCount() const {
   return (n + perPage - 1) / perPage;
 }
 
-void UIShopPanel::OpenSelectedTab(bool animate) {
+void UIShopPanel::OpenSelectedTab() {
   const auto listed = ListedOffers();
   const int perPage = std::max(1, itemPerPage);
   const int pages = PageCount();
@@ -342,7 +342,7 @@ void UIShopPanel::OpenSelectedTab(bool animate) {
     if (unlocked && !firstUnlocked) firstUnlocked = entry;
     const bool onPage = static_cast<int>(i) / perPage == currentPageIndex;
     made->SetActive(onPage);
-    if (onPage) made->transform().SetLocalScale(engine::Vec3(animate ? 0.0f : 1.0f));
+    // Entries appear without tweening: straight at their end scale.
     if (onPage) made->transform().SetLocalScale(engine::Vec3(1.0f));
   }
   if (!anyOn && firstUnlocked) {
@@ -355,21 +355,21 @@ void UIShopPanel::ChangeToTab(int index) {
   if (index == selectedTabIndex) return;
   selectedTabIndex = index;
   currentPageIndex = 0;
-  OpenSelectedTab(true);
+  OpenSelectedTab();
 }
 
 void UIShopPanel::NextPage() {
   const int pages = PageCount();
   if (pages == 0) return;
   currentPageIndex = currentPageIndex + 1 >= pages ? 0 : currentPageIndex + 1;
-  OpenSelectedTab(true);
+  OpenSelectedTab();
 }
 
 void UIShopPanel::PreviousPage() {
   const int pages = PageCount();
   if (pages == 0) return;
   currentPageIndex = currentPageIndex <= 0 ? pages - 1 : currentPageIndex - 1;
-  OpenSelectedTab(true);
+  OpenSelectedTab();
 }
 
 void UIShopPanel::ShowOffer(const std::shared_ptr<KivoContentItem>& offer) {
@@ -409,7 +409,7 @@ void UIShopPanel::OnPurchaseButtonClicked() {
   economy->PurchaseOffer(selectedOffer, false, [self, economy](const std::shared_ptr<KivoContentItem>& offer, bool ok) {
     if (!ok) return;
     economy->ActivateOfferItem(offer);
-    if (self) self->OpenSelectedTab(false);
+    if (self) self->OpenSelectedTab();
   });
 }
 

@@ -116,7 +116,7 @@ class UIShopPanel : public engine::Component {
   std::shared_ptr<KivoContentItem> selectedOffer;
 
  private:
-  void OpenSelectedTab(bool animate);
+  void OpenSelectedTab();
   std::vector<std::shared_ptr<KivoContentItem>> ListedOffers() const;
   void RunOpenAnimation();
   void Dismiss();

@@ -41,7 +41,7 @@ class ScriptedAds : public kivo::AdManager {
 
 class ScreenFixture : public EconomyFixture {
  protected:
-  static constexpr int32_t kCoinReward = 5;
+  static constexpr int32_t kCoinReward = 1;
 
   ScreenFixture() {
     engine::RegisterRenderTypes();
