@@ -5,7 +5,9 @@
 #include "ui/GameEconomicsManager.h"
 #include "ui/GlobalUIConfigurations.h"
 #include "ui/UIEventDispatcher.h"
+#include "ui/UIIngameRewardedAdButton.h"
 #include "ui/UIKivoEditableCanvas.h"
+#include "ui/UILevelProgressSegmented.h"
 #include "ui/UIManager.h"
 #include "ui/UINavigationTarget.h"
 #include "ui/UIPanelBuilder.h"
@@ -15,6 +17,8 @@
 #include "ui/UIRewardEntry.h"
 #include "ui/UISettings.h"
 #include "ui/UIShopPanel.h"
+#include "ui/UISmallComponents.h"
+#include "ui/VerticalGrowingGrid.h"
 
 namespace kivo {
 
@@ -38,6 +42,18 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterComponent<UIShopPanel>("UIShopPanel");
   TypeRegistry::RegisterComponent<UIShopOfferItem>("UIShopOfferItem");
   TypeRegistry::RegisterComponent<UIShopTab>("UIShopTab");
+  TypeRegistry::RegisterComponent<UIButtonIconPosition>("UIButtonIconPosition");
+  TypeRegistry::RegisterComponent<UIIngameRewardedAdButton>("UIIngameRewardedAdButton");
+  TypeRegistry::RegisterComponent<UILevelProgressSegmented>("UILevelProgressSegmented");
+  TypeRegistry::RegisterComponent<UIPopupOpener>("UIPopupOpener");
+  TypeRegistry::RegisterComponent<UIRateUsPopup>("UIRateUsPopup");
+  TypeRegistry::RegisterComponent<UIRateUsPopupAnimations>("UIRateUsPopupAnimations");
+  TypeRegistry::RegisterComponent<UIRateUsFeeedbackPopupAnimations>("UIRateUsFeeedbackPopupAnimations");
+  TypeRegistry::RegisterComponent<UIRewardEntryBurstEffect>("UIRewardEntryBurstEffect");
+  TypeRegistry::RegisterComponent<UISettingsButton>("UISettingsButton");
+  TypeRegistry::RegisterComponent<UITapToPlayAnimation>("UITapToPlayAnimation");
+  TypeRegistry::RegisterComponent<VerticalGrowingGrid>("VerticalGrowingGrid");
+  TypeRegistry::RegisterComponent<URLOpener>("URLOpener");
 
   ModuleRegistry::Register<IUIManager>([] { return std::make_shared<UIManager>(); });
   ModuleRegistry::Register<IGameEconomicsManager>([] { return std::make_shared<GameEconomicsManager>(); });
