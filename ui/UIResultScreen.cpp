@@ -223,7 +223,7 @@ void UIResultScreen::AfterCollect() {
       ReturnToMainMenu();
       return;
     }
-    if (auto* root = screens::Root()) root->StartCoroutine(WaitForInterstitial());
+    StartCoroutine(WaitForInterstitial());
     return;
   }
   Log::Info("Result Screen: Skip Interstitial ad showing");
@@ -231,11 +231,10 @@ void UIResultScreen::AfterCollect() {
   ReturnToMainMenu();
 }
 
+// The screen stays up until it leaves, so it owns the wait itself.
 engine::Routine UIResultScreen::WaitForInterstitial() {
-  engine::Ref<UIResultScreen> self(this);
   Log::Info("Waiting for interstitial dismiss.");
-  co_await engine::WaitUntil([self] { return !self || self->interstitialCompleted; });
-  if (!self) co_return;
+  co_await engine::WaitUntil([this] { return interstitialCompleted; });
   Log::Info("Interstitial Ad Finished.");
   interstitialCompleted = false;
   if (auto ads = screens::Ads()) ads->UnsubscribeInterstitialAdFinished(_interstitialFinished);

@@ -4,9 +4,11 @@
 #include "platform/engine/TypeRegistry.h"
 #include "ui/GameEconomicsManager.h"
 #include "ui/GlobalUIConfigurations.h"
+#include "ui/UIDailySpinScreen.h"
 #include "ui/UIEventDispatcher.h"
 #include "ui/UIIngameRewardedAdButton.h"
 #include "ui/UIKivoEditableCanvas.h"
+#include "ui/UILevelProgress.h"
 #include "ui/UILevelProgressSegmented.h"
 #include "ui/UIManager.h"
 #include "ui/UINavigationTarget.h"
@@ -54,6 +56,15 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterComponent<UITapToPlayAnimation>("UITapToPlayAnimation");
   TypeRegistry::RegisterComponent<VerticalGrowingGrid>("VerticalGrowingGrid");
   TypeRegistry::RegisterComponent<URLOpener>("URLOpener");
+  TypeRegistry::RegisterComponent<UIDailySpinScreen>("UIDailySpinScreen");
+  TypeRegistry::RegisterComponent<UIDailySpinPiePart>("UIDailySpinPiePart");
+  TypeRegistry::RegisterComponent<UIDailySpinPrizeEntry>("UIDailySpinPrizeEntry");
+  TypeRegistry::RegisterComponent<UILevelProgress>("UILevelProgress");
+  TypeRegistry::RegisterComponent<UICurrencyEntry>("UICurrencyEntry");
+  TypeRegistry::RegisterComponent<UIButtonNotification>("UIButtonNotification");
+  TypeRegistry::RegisterComponent<UIToggleButton>("UIToggleButton");
+  TypeRegistry::RegisterComponent<UISubSettingsButton>("UISubSettingsButton");
+  TypeRegistry::RegisterComponent<UIRateUsButton>("UIRateUsButton");
 
   ModuleRegistry::Register<IUIManager>([] { return std::make_shared<UIManager>(); });
   ModuleRegistry::Register<IGameEconomicsManager>([] { return std::make_shared<GameEconomicsManager>(); });
