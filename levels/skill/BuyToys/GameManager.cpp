@@ -89,8 +89,8 @@ void GameManager::Spawn() {
     item = Copy(*t);
     wanted = true;
   }
-  if (spawnCount == 0) GrowShop();
   if (!item) return;
+  if (spawnCount == 0) GrowShop();
   if (wanted) toySpawn.emplace_back(item);
   ++spawnCount;
   if (lastSpawn) {
