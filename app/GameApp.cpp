@@ -45,11 +45,12 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/services/MediationSdk.h"
-#include "platform/services/NativeBridge.h"
 #include "platform/services/AppAnalyticsService.h"
 #include "platform/services/AttributionSdk.h"
 #include "platform/services/GameAnalyticsService.h"
+#include "platform/services/MediationSdk.h"
+#include "platform/services/NativeBridge.h"
+#include "platform/services/RemoteConfigService.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
@@ -83,6 +84,8 @@ void RegisterAllTypes() {
 
 namespace {
 
+constexpr double kSimulatedBackendLatencySeconds = 0.12;
+
 // Where the backend client speaks: the embedded stand-in on loopback unless told otherwise. It fails
 // closed: when the stand-in cannot start, or the given URL is refused, the run plays offline and the
 // client never falls back to the live endpoint.
@@ -112,9 +115,23 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
     engine::Road::Note("error",
                        "the local backend's database was unreadable: moved to " + aside + ", started a fresh one");
   kivo::KivoPlatformClient::SetEndpointOverride(server->Url());
-  engine::Road::Note("backend", "local stand-in at " + server->Url());
+  // The port changes from run to run: the log has it, the road does not.
+  engine::Log::Info("the local backend stand-in listens at " + server->Url());
+  engine::Road::Note("backend", "local stand-in on loopback");
   return server;
 }
+
+// On simulated time the SDK stand-ins' answers land by the start of the frame after their call: their
+// workers would otherwise answer at wall-clock moments, and two runs with one seed would part.
+class StandInAnswersFirst : public engine::EngineSystem {
+ public:
+  void SampleInput() override {
+    if (auto s = services::RemoteConfigService::Current()) s->WaitIdle();
+    if (auto s = services::AppAnalyticsService::Current()) s->WaitIdle();
+    if (auto s = services::AttributionSdk::Current()) s->WaitIdle();
+    if (auto s = services::SocialSdk::Current()) s->WaitIdle();
+  }
+};
 
 // One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that starts
 // at the launch's wall time and moves on with the frames.
@@ -127,6 +144,7 @@ class RunClock {
     } else {
       engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
       engine::WallClock::StartSimulated();
+      engine.System<StandInAnswersFirst>();
     }
   }
   ~RunClock() { engine::WallClock::UseSystemClock(); }
@@ -235,7 +253,7 @@ int ListScenes(const PlayOptions& options, std::FILE* out) {
   return 0;
 }
 
-int RunPlay(const PlayOptions& options, std::FILE* out) {
+int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFrame) {
   engine::Log::SetEcho(options.verbose);
   if (!engine::FileStorage::MakeFolders(options.dataDir)) {
     std::fprintf(stderr, "kivo-game: cannot use the data folder '%s'\n", options.dataDir.c_str());
@@ -283,6 +301,12 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
                                                 kivo::FrameworkBridge::advertisingIdPluginClass);
   auto backend = ConnectBackend(options);
+  // On simulated time with the stand-in, answers come a fixed simulated while after their request, so
+  // that two runs with one seed print one road.
+  if (backend && !options.realtime) {
+    kivo::KivoPlatformClient::SetSimulatedLatency(kSimulatedBackendLatencySeconds);
+    engine.System<kivo::BackendAnswerHandOver>();
+  }
   if (auto platform = kivo::IKivoPlatform::Current()) {
     platform->KivoPlatformInitialized().Add([] { engine::Road::Note("login", "logged in to the backend"); });
   }
@@ -308,7 +332,11 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
   }
 
   while (!loads.failed() && !autoplayer.failed() && !engine.quit() && !engine::Application::quitRequested()) {
-    engine.Frame();
+    if (runFrame) {
+      runFrame(engine);
+    } else {
+      engine.Frame();
+    }
     if (options.levels >= 0 && road.levelEnds() >= options.levels) break;
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
     clock.AwaitNextFrame();

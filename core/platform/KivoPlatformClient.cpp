@@ -69,6 +69,21 @@ struct ClientState {
   Wakeup mainWake;
   Wakeup queueWake;
 
+  // Simulated latency: a loop's request is sent once the main thread has released it, and the main
+  // thread waits until that loop has finished its step.
+  struct Lane {
+    std::shared_ptr<RequestHandler> released;
+    std::shared_ptr<RequestHandler> finished;
+    std::optional<engine::WallClock::time_point> lastHandOver;
+  };
+  std::atomic<bool> gated{false};
+  std::chrono::nanoseconds latency{0};
+  std::chrono::milliseconds gateTimeout{10000};
+  std::mutex gateMutex;
+  std::condition_variable gateCv;
+  Lane mainLane;
+  Lane queueLane;
+
   std::mutex valueMutex;  // the values replaced as a whole
   std::shared_ptr<const orvel::LoginResponse> loginResponse;
   std::shared_ptr<OrvelConnection> orvelClient;
@@ -110,6 +125,66 @@ std::string Span(int64_t ms) {
   return text;
 }
 
+// A loop's side of the hand-over: waits until the main thread releases `head` (false when the loop is
+// stopped). Without a latency, or when `unwatched`, at once.
+bool AwaitTurn(ClientState::Lane& lane, const std::shared_ptr<RequestHandler>& head, const std::atomic<bool>& stop,
+               bool unwatched = false) {
+  auto& s = S();
+  if (!s.gated || unwatched) return !stop;
+  std::unique_lock lock(s.gateMutex);
+  while (!stop && s.gated && lane.released != head) s.gateCv.wait_for(lock, 100ms);
+  return !stop;
+}
+
+void FinishTurn(ClientState::Lane& lane, const std::shared_ptr<RequestHandler>& head) {
+  auto& s = S();
+  if (!s.gated) return;
+  {
+    std::lock_guard lock(s.gateMutex);
+    if (lane.released == head) lane.finished = head;
+  }
+  s.gateCv.notify_all();
+}
+
+// The main thread's side: releases the lane's due requests one by one, each time waiting until the
+// loop has taken in the answer. `expected` tells whether the loop will send the head now.
+void HandOver(ClientState::Lane& lane, RequestQueue& queue, bool (*expected)(const RequestHandler&)) {
+  auto& s = S();
+  for (;;) {
+    auto head = queue.Front();
+    if (!head || !expected(*head)) return;
+    std::unique_lock lock(s.gateMutex);
+    if (lane.released == head) return;  // not taken in within the time-out: it goes on unwatched
+    auto due = head->madeAt;
+    if (lane.lastHandOver && *lane.lastHandOver > due) due = *lane.lastHandOver;
+    const auto now = engine::WallClock::Now();
+    if (due + std::chrono::duration_cast<engine::WallClock::time_point::duration>(s.latency) > now) return;
+    lane.released = head;
+    lane.finished.reset();
+    s.gateCv.notify_all();
+    s.mainWake.Notify();
+    s.queueWake.Notify();
+    const bool taken = s.gateCv.wait_for(lock, s.gateTimeout, [&] { return lane.finished == head || !s.gated; });
+    lane.lastHandOver = now;
+    if (!taken) {
+      engine::Log::Warning(std::string("[KivoPlatformClient] No answer to ") + head->ClassName() +
+                           " in time: the run goes on without it.");
+      return;
+    }
+    lane.released.reset();
+  }
+}
+
+bool MainLoopSends(const RequestHandler&) {
+  return S().mainRunning;
+}
+
+bool AnalyticsLoopSends(const RequestHandler& head) {
+  auto& s = S();
+  return s.queueRunning && s.loggedIn && s.failedQueueExecutionAttempts == 0 && !head.sending &&
+         head.Status() == RequestStatus::ReadyToSend;
+}
+
 void MainLoop() {
   auto& s = S();
   while (!s.mainStop) {
@@ -118,6 +193,7 @@ void MainLoop() {
       s.mainWake.Sleep(100ms, s.mainStop);
       continue;
     }
+    if (!AwaitTurn(s.mainLane, head, s.mainStop)) break;
     head->SendRequest(KivoPlatformClient::OrvelClient().get());
     auto status = head->Status();
     if (IsFailed(status)) {
@@ -126,6 +202,7 @@ void MainLoop() {
       RaiseSafely("RequestSucceededEvent", KivoPlatformClient::RequestSucceededEvent, head);
     }
     s.mainRequestQueue.PopFront(head);
+    FinishTurn(s.mainLane, head);
   }
   KivoConsole::WriteLine("Main Loop Canceled!");
   KivoConsole::WriteLine("Main Loop Halted!");
@@ -153,14 +230,19 @@ void AnalyticsLoop() {
       backOffDue = false;
       if (!go_on) break;
     }
+    // Claimed only once handed over: until then the main thread may still top the batch up.
+    if (auto next = s.requestQueue.Front(); next && next->Status() == RequestStatus::ReadyToSend) {
+      if (!AwaitTurn(s.queueLane, next, s.queueStop, s.failedQueueExecutionAttempts > 0)) break;
+    }
     auto head = s.requestQueue.ClaimFront();
     if (!head) continue;
+    const auto status = head->Status();
     auto requeue = [&] {
       head->SetRequestStatus(RequestStatus::ReadyToSend);
       s.requestQueue.Release(head);
     };
     busy = true;
-    switch (head->Status()) {
+    switch (status) {
       case RequestStatus::ReadyToSend:
         head->SendRequest(KivoPlatformClient::OrvelClient().get());
         break;
@@ -199,6 +281,8 @@ void AnalyticsLoop() {
         s.loggedIn = false;
         break;
     }
+    if (status != RequestStatus::ReadyToSend && status != RequestStatus::WaitingForAnswer)
+      FinishTurn(s.queueLane, head);
   }
   s.queueRunning = false;
 }
@@ -402,6 +486,7 @@ void KivoPlatformClient::Close() {
   }
   s.queueWake.Notify();
   s.mainWake.Notify();
+  s.gateCv.notify_all();
   if (auto client = OrvelClient()) {
     try {
       client->Dispose();  // ends a call in flight
@@ -515,6 +600,7 @@ void KivoPlatformClient::Reset() {
     s.endpointOverride.clear();
   }
   LoginRequestHandler::waitingForLogin = false;
+  SetSimulatedLatency(std::nullopt);
   KivoPlatformConfig::Reset();
   RequestFailedEvent.Clear();
   RequestSucceededEvent.Clear();
@@ -524,6 +610,27 @@ void KivoPlatformClient::Reset() {
   ConsentApplicabilityReceivedEvent.Clear();
   DataDownloadRequestCompleted.Clear();
   DataRemovalRequestCompleted.Clear();
+}
+
+void KivoPlatformClient::SetSimulatedLatency(std::optional<double> seconds, std::chrono::milliseconds wallTimeout) {
+  auto& s = S();
+  {
+    std::lock_guard lock(s.gateMutex);
+    s.latency =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds.value_or(0)));
+    s.gateTimeout = wallTimeout;
+    s.mainLane = {};
+    s.queueLane = {};
+    s.gated = seconds.has_value();
+  }
+  s.gateCv.notify_all();
+}
+
+void KivoPlatformClient::HandOverDueAnswers() {
+  auto& s = S();
+  if (!s.gated) return;
+  HandOver(s.mainLane, s.mainRequestQueue, &MainLoopSends);
+  HandOver(s.queueLane, s.requestQueue, &AnalyticsLoopSends);
 }
 
 void KivoPlatformClient::OnOpenTransportCompleted(bool success) {

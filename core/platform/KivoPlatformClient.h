@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "core/platform/PlatformModels.h"
 #include "core/platform/RequestHandler.h"
 #include "core/platform/orvel/Orvel_types.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Multicast.h"
 
 namespace kivo {
@@ -112,6 +114,16 @@ class KivoPlatformClient {
   // Back to process start (tests): closes, empties the queues, drops every listener.
   static void Reset();
 
+  // On simulated time a run repeats only when answers reach the game at fixed moments: with a latency
+  // set, each loop sends a request only when the main thread hands it over, at the first frame at or
+  // past the moment it was made (or the previous answer came, if later) plus the latency, and that
+  // frame waits until the answer has been taken in (at most `wallTimeout`; after that the request goes
+  // on unwatched). No latency: requests go out and answers come as the network allows.
+  static void SetSimulatedLatency(std::optional<double> seconds,
+                                  std::chrono::milliseconds wallTimeout = std::chrono::seconds(10));
+  // Main thread, once per frame after the clock has moved on.
+  static void HandOverDueAnswers();
+
   static inline engine::Multicast<const Handler&> RequestFailedEvent;
   static inline engine::Multicast<const Handler&> RequestSucceededEvent;
   static inline engine::Multicast<> LoginSuccessfulEvent;
@@ -125,6 +137,12 @@ class KivoPlatformClient {
   static void OnLoginRequestCompleted(RequestStatus status);
   static void OnOpenTransportCompleted(bool success);
   static void SetLoginResponse(orvel::LoginResponse response);
+};
+
+// Hands over the backend's due answers at the start of each frame.
+class BackendAnswerHandOver : public engine::EngineSystem {
+ public:
+  void SampleInput() override { KivoPlatformClient::HandOverDueAnswers(); }
 };
 
 }  // namespace kivo

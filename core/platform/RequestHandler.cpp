@@ -9,6 +9,7 @@
 #include "core/platform/KivoPlatformClient.h"
 #include "core/platform/KivoPlatformUtils.h"
 #include "platform/crypto/SecureRandom.h"
+#include "platform/engine/WallClock.h"
 
 namespace kivo {
 namespace {
@@ -110,7 +111,9 @@ RequestStatus StatusForError(const orvel::OrvelError& error) {
 RequestHandler::RequestHandler() : RequestHandler(std::nullopt) {}
 
 RequestHandler::RequestHandler(std::optional<std::string> requestType)
-    : _requestType(std::move(requestType)), _requestId(engine::SecureRandom::NewUuid()) {}
+    : madeAt(engine::WallClock::Now()),
+      _requestType(std::move(requestType)),
+      _requestId(engine::SecureRandom::NewUuid()) {}
 
 RequestHandler::~RequestHandler() {
   // The timer only ever holds `this` while the handler lives: stop and join it first.

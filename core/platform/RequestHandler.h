@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,9 @@ class RequestHandler {
   bool sending = false;
   // Set once the outcome has been reported; the client then no longer counts it as a queued request.
   std::atomic<bool> answered{false};
+  // When the request was made, on the system's clock: with a simulated backend latency its answer is
+  // due that long after.
+  const std::chrono::system_clock::time_point madeAt;
 
  protected:
   explicit RequestHandler(std::optional<std::string> requestType);

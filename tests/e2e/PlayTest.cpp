@@ -185,6 +185,30 @@ TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
   }
 }
 
+// On simulated time with the stand-in, backend answers come at fixed moments: two launches with one
+// seed print one road, the login, the consent and the backend's count included.
+TEST_F(PlayRuns, TwoLaunchesWithOneSeedPrintOneRoad) {
+  const auto launch = [&](const char* name) {
+    fs::create_directories(dir / name);
+    const std::string command =
+        std::string(KIVO_GAME_BINARY) + " play --levels 3 --seed 5 --data-dir '" + (dir / name).string() + "'";
+    std::string road;
+    std::FILE* out = ::popen(command.c_str(), "r");
+    if (!out) return road;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) road.append(buf, n);
+    EXPECT_EQ(::pclose(out), 0) << road;
+    return road;
+  };
+  const std::string first = launch("first");
+  const std::string second = launch("second");
+  EXPECT_NE(first.find("logged in to the backend"), std::string::npos) << first;
+  static const std::regex received(R"(backend +([1-9]\d*) analytics events received this run)");
+  EXPECT_TRUE(std::regex_search(first, received)) << first;
+  EXPECT_EQ(first, second);
+}
+
 TEST_F(PlayRuns, StopsAfterTheGivenGameTime) {
   PlayRun run = Play(dir, {"--seconds", "0.5"});
   ASSERT_EQ(run.code, 0);
@@ -382,7 +406,7 @@ TEST_F(PlayRuns, TheBackendFailsClosed) {
     PlayRun run = Play(dir, extra);
     EXPECT_EQ(run.code, 0) << run.road;
     EXPECT_NE(run.road.find(std::string("error        ") + c.error), std::string::npos) << run.road;
-    EXPECT_EQ(run.road.find("backend      local stand-in at") != std::string::npos, c.standIn) << run.road;
+    EXPECT_EQ(run.road.find("backend      local stand-in on loopback") != std::string::npos, c.standIn) << run.road;
     // Offline, nothing is ever sent: no login, to any endpoint.
     if (!c.standIn) {
       EXPECT_EQ(run.road.find("login        logged in"), std::string::npos) << run.road;
