@@ -30,6 +30,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/ServiceTypes.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiTypes.h"
 
@@ -60,6 +61,7 @@ class StoryTest : public ::testing::Test {
     engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
     engine::RegisterPhysicsTypes();
+    services::RegisterServiceTypes();  // the scenes that start the social SDK read its settings
     engine::InstallMainCameraPicker();
     kivo::RegisterFlowTypes();
     kivo::RegisterKitTypes();
