@@ -25,6 +25,7 @@
 #include "levels/skill/PrepareMilk/GameManager.h"
 #include "levels/skill/PutBabyToSleep/GameManager.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/ColoringWall/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -70,6 +71,8 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<PrepareMilk::MilkPack>("PrepareMilk.MilkPack");
   TypeRegistry::RegisterComponent<PrepareMilk::HeaterSign>("PrepareMilk.HeaterSign");
   TypeRegistry::RegisterComponent<PutBabyToSleep::GameManager>("PutBabyToSleep.GameManager");
+  TypeRegistry::RegisterComponent<ColoringWall::GameManager>("ColoringWall.GameManager");
+  TypeRegistry::RegisterComponent<ColoringWall::DragManager>("ColoringWall.DragManager");
 }
 
 }  // namespace kivo
