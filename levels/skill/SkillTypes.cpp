@@ -25,6 +25,8 @@
 #include "levels/skill/PrepareMilk/GameManager.h"
 #include "levels/skill/PutBabyToSleep/GameManager.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/CleaningFurniture/Cloth.h"
+#include "levels/skill/CleaningFurniture/GameManager.h"
 #include "levels/skill/ColoringWall/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -73,6 +75,11 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<PutBabyToSleep::GameManager>("PutBabyToSleep.GameManager");
   TypeRegistry::RegisterComponent<ColoringWall::GameManager>("ColoringWall.GameManager");
   TypeRegistry::RegisterComponent<ColoringWall::DragManager>("ColoringWall.DragManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::GameManager>("CleaningFurniture.GameManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::DragManager>("CleaningFurniture.DragManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::RotationController>("CleaningFurniture.RotationController");
+  TypeRegistry::RegisterComponent<CleaningFurniture::CleaningCloth>("CleaningFurniture.CleaningCloth");
+  TypeRegistry::RegisterComponent<CleaningFurniture::ClothRotation>("CleaningFurniture.ClothRotation");
 }
 
 }  // namespace kivo

@@ -5,6 +5,8 @@
 
 #include "kit/ColoringHelper.h"
 #include "kit/paint/DBW_Paintable.h"
+#include "levels/skill/CleaningFurniture/Cloth.h"
+#include "levels/skill/CleaningFurniture/GameManager.h"
 #include "levels/skill/ColoringWall/GameManager.h"
 #include "levels/tests/ColliderSceneFixture.h"
 
@@ -102,7 +104,8 @@ TEST_P(PaintLevelPlayThrough, PlaysFromItsFileToItsAdvance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PaintLevelPlayThrough,
-                         ::testing::Values(PlayCase{"ColoringWall", false}, PlayCase{"ColoringWall", true}),
+                         ::testing::Values(PlayCase{"ColoringWall", false}, PlayCase{"ColoringWall", true},
+                                           PlayCase{"CleaningFurniture", false}, PlayCase{"CleaningFurniture", true}),
                          [](const ::testing::TestParamInfo<PlayCase>& p) {
                            return p.param.scene + (p.param.firstOfRun ? "_FirstOfRun" : "_Later");
                          });
@@ -268,6 +271,118 @@ TEST_F(WallLevel, AFingerHeldForASecondPulsesAboutFourTimes) {
   EXPECT_GE(calls.size(), 4u);
   EXPECT_LE(calls.size(), 5u);
   for (size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].time - calls[i - 1].time, 0.25 - 1e-4);
+}
+
+// --- The furniture ---
+
+class FurnitureLevel : public PaintLevel {
+ protected:
+  CleaningFurniture::GameManager& gm() { return *CleaningFurniture::GameManager::instance; }
+  CleaningFurniture::RotationController& tilt() {
+    return *gm().clothObj->transform().parent()->gameObject().GetComponent<CleaningFurniture::RotationController>();
+  }
+  void Wipe() {
+    PlayStep("CleaningFurniture", "stroke");
+    ASSERT_TRUE(RunUntilShown("Canvas/DoneButton", 8.0)) << "fill " << counter().currentTotalXValues;
+    LiftFinger();
+  }
+};
+
+TEST_F(FurnitureLevel, TheClothWipesTheDrawingsOffAndDoneCleansTheFurniture) {
+  Start("CleaningFurniture");
+  EXPECT_FALSE(gm().main->activeSelf());
+  Wipe();
+  EXPECT_GT(counter().currentTotalXValues, counter().percentageToComplete);
+  engine::GameObject& furniture = gm().furniture->gameObject();
+  EXPECT_GT(PaintedShare(&furniture), 0.3f);
+  EXPECT_FALSE(gm().main->activeSelf()) << "the wipe stops with the finger";
+  EXPECT_FALSE(Shown("FinishEffect")) << "Done comes first";
+
+  Tap("Canvas/DoneButton");
+  const double done = engine::Time::timeAsDouble();
+  EXPECT_TRUE(gm().pastingDone);
+  EXPECT_FALSE(furniture.GetComponent<kivo::DBW_Paintable>()->enabled());
+  EXPECT_EQ(furniture.GetComponent<engine::Renderer>()->sharedMaterials(),
+            (std::vector<std::shared_ptr<engine::Material>>{gm().cleanMat, gm().cleanMat}));
+  EXPECT_FALSE(gm().clothObj->activeSelf());
+  ASSERT_TRUE(RunUntilShown("FinishEffect", 0.5));
+  EXPECT_NEAR(engine::Time::timeAsDouble() - done, 0.2, 0.03);
+  ASSERT_TRUE(RunUntilShown("Canvas/ContinueButton", 2.0));
+  EXPECT_NEAR(engine::Time::timeAsDouble() - done, 1.7, 0.03);
+  ASSERT_TRUE(RunUntilScene("Next", 1.4));
+  EXPECT_EQ(StaticData::GetLevel(), kLevel + 1);
+}
+
+TEST_F(FurnitureLevel, EveryCompletionReportShowsDoneAgain) {
+  Start("CleaningFurniture");
+  gm().gameObject().SendMessage("IsColoringCompleted");
+  ASSERT_TRUE(Shown("Canvas/DoneButton"));
+  gm().doneButton->SetActive(false);
+  gm().gameObject().SendMessage("IsColoringCompleted");
+  EXPECT_TRUE(Shown("Canvas/DoneButton"));
+}
+
+struct TiltCase {
+  std::string name;
+  std::vector<float> offsets;  // drag point left of the middle point, held in turn
+  float towardY;               // the look target's height it moves toward at the last offset
+  float disL, disR;
+};
+
+void PrintTo(const TiltCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ClothTilt : public FurnitureLevel, public ::testing::WithParamInterface<TiltCase> {};
+
+TEST_P(ClothTilt, TheClothTiltsPastItsDeadBandWhichWidensOnTheOtherSide) {
+  const TiltCase& c = GetParam();
+  Start("CleaningFurniture");
+  auto& rig = tilt();
+  const float middle = rig.middlePoint->transform().position().x;
+  for (float offset : c.offsets) {
+    rig.lookAt->transform().SetLocalPosition(engine::Vec3(0.0f));
+    const engine::Vec3 at = rig.dragPoint->transform().position();
+    rig.dragPoint->transform().SetPosition({middle - offset, at.y, at.z});
+    engine.RunFrames(30);
+  }
+  const float y = rig.lookAt->transform().localPosition().y;
+  if (c.towardY == 0.0f) {
+    EXPECT_NEAR(y, 0.0f, 1e-5);
+  } else {
+    EXPECT_GT(y / c.towardY, 0.1f) << "moves toward " << c.towardY;
+    EXPECT_LT(y / c.towardY, 1.0f) << "by a lerp, not at once";
+  }
+  EXPECT_FLOAT_EQ(rig.disL, c.disL);
+  EXPECT_FLOAT_EQ(rig.disR, c.disR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ClothTilt,
+                         ::testing::Values(TiltCase{"InsideTheBand", {0.0f}, 0.0f, -0.07f, 0.025f},
+                                           TiltCase{"LeftOfTheMiddle", {0.03f}, 0.5f, -0.1f, 0.025f},
+                                           TiltCase{"ThenRightInsideTheWideBand", {0.03f, -0.08f}, 0.0f, -0.1f, 0.025f},
+                                           TiltCase{"ThenPastTheWideBand", {0.03f, -0.1f}, -0.5f, -0.1f, 0.035f},
+                                           TiltCase{"RightFirst", {-0.07f}, -0.5f, -0.07f, 0.035f}),
+                         [](const ::testing::TestParamInfo<TiltCase>& p) { return p.param.name; });
+
+TEST_F(FurnitureLevel, AfterDoneTheTiltReturnsToRestAndZonesTurnTheCloth) {
+  Start("CleaningFurniture");
+  auto& rig = tilt();
+  // A zone entered turns the cloth to its angles.
+  auto* zone = engine::ScriptedInput::FindActive("Room/Cabinet/ZoneRight");
+  ASSERT_TRUE(zone);
+  rig.transform().SetPosition(zone->transform().position());
+  engine.RunFrames(3);
+  EXPECT_NEAR(gm().clothObj->transform().localEulerAngles().z,
+              zone->GetComponent<CleaningFurniture::ClothRotation>()->rotationValue.z, 1e-3);
+
+  // After Done the look target goes back to rest, even with the finger far to one side.
+  rig.lookAt->transform().SetLocalPosition({0, 0.4f, 0});
+  gm().ButtonDone();
+  const engine::Vec3 at = rig.dragPoint->transform().position();
+  rig.dragPoint->transform().SetPosition({rig.middlePoint->transform().position().x - 0.5f, at.y, at.z});
+  engine.RunFrames(60);
+  EXPECT_LT(rig.lookAt->transform().localPosition().y, 0.2f);
 }
 
 }  // namespace
