@@ -28,6 +28,7 @@
 #include "levels/skill/CleaningFurniture/Cloth.h"
 #include "levels/skill/CleaningFurniture/GameManager.h"
 #include "levels/skill/ColoringWall/GameManager.h"
+#include "levels/skill/ExtinguishFire/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -80,6 +81,10 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<CleaningFurniture::RotationController>("CleaningFurniture.RotationController");
   TypeRegistry::RegisterComponent<CleaningFurniture::CleaningCloth>("CleaningFurniture.CleaningCloth");
   TypeRegistry::RegisterComponent<CleaningFurniture::ClothRotation>("CleaningFurniture.ClothRotation");
+  TypeRegistry::RegisterComponent<ExtinguishFire::GameManager>("ExtinguishFire.GameManager");
+  TypeRegistry::RegisterComponent<ExtinguishFire::DragManager>("ExtinguishFire.DragManager");
+  TypeRegistry::RegisterComponent<ExtinguishFire::FireController>("ExtinguishFire.FireController");
+  TypeRegistry::RegisterComponent<ExtinguishFire::ExtinguishFireCollider>("ExtinguishFire.ExtinguishFireCollider");
 }
 
 }  // namespace kivo

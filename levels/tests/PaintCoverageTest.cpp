@@ -8,7 +8,9 @@
 #include "levels/skill/CleaningFurniture/Cloth.h"
 #include "levels/skill/CleaningFurniture/GameManager.h"
 #include "levels/skill/ColoringWall/GameManager.h"
+#include "levels/skill/ExtinguishFire/GameManager.h"
 #include "levels/tests/ColliderSceneFixture.h"
+#include "platform/render/RenderSettings.h"
 
 namespace storytest {
 namespace {
@@ -105,7 +107,8 @@ TEST_P(PaintLevelPlayThrough, PlaysFromItsFileToItsAdvance) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PaintLevelPlayThrough,
                          ::testing::Values(PlayCase{"ColoringWall", false}, PlayCase{"ColoringWall", true},
-                                           PlayCase{"CleaningFurniture", false}, PlayCase{"CleaningFurniture", true}),
+                                           PlayCase{"CleaningFurniture", false}, PlayCase{"CleaningFurniture", true},
+                                           PlayCase{"ExtinguishFire", false}, PlayCase{"ExtinguishFire", true}),
                          [](const ::testing::TestParamInfo<PlayCase>& p) {
                            return p.param.scene + (p.param.firstOfRun ? "_FirstOfRun" : "_Later");
                          });
@@ -383,6 +386,106 @@ TEST_F(FurnitureLevel, AfterDoneTheTiltReturnsToRestAndZonesTurnTheCloth) {
   rig.dragPoint->transform().SetPosition({rig.middlePoint->transform().position().x - 0.5f, at.y, at.z});
   engine.RunFrames(60);
   EXPECT_LT(rig.lookAt->transform().localPosition().y, 0.2f);
+}
+
+// --- The fire ---
+
+class FireLevel : public PaintLevel {
+ protected:
+  ExtinguishFire::GameManager& gm() { return *ExtinguishFire::GameManager::instance; }
+  ExtinguishFire::FireController& fire(size_t i) {
+    return *gm().fires[i]->GetComponent<ExtinguishFire::FireController>();
+  }
+  void StartSpraying() {
+    Start("ExtinguishFire");
+    ASSERT_TRUE(RunUntil([&] { return gm().startEffect; }, 6.0));
+  }
+  void Spray(double seconds) {
+    script->Press({540, 900}).Hold(static_cast<int>(seconds * 60.0 + 0.5));
+    RunUntilScriptDone(seconds + 1.0);
+  }
+};
+
+TEST_F(FireLevel, TheOpeningSurprisesMovesTheCameraInWarmsTheRoomAndHandsOverTheExtinguisher) {
+  const engine::Color before = engine::RenderSettings::ambientEquatorColor();
+  Start("ExtinguishFire");
+  engine.Frame();
+  EXPECT_EQ(StateOf("Character"), "Surprised");
+  EXPECT_EQ(StateOf("Character/Face"), "Shocked");
+  EXPECT_FALSE(gm().animCam->GetBool("In"));
+  engine.RunSeconds(2.55);
+  EXPECT_TRUE(gm().animCam->GetBool("In"));
+  EXPECT_FALSE(gm().changeColor);
+  engine.RunSeconds(0.8);
+  EXPECT_TRUE(gm().changeColor);
+  EXPECT_FALSE(gm().startEffect);
+  EXPECT_FALSE(gm().gameObject().GetComponent<ExtinguishFire::DragManager>()->enabled());
+  ASSERT_TRUE(RunUntil([&] { return gm().startEffect; }, 1.05));
+  EXPECT_TRUE(Shown("Canvas/HelpText"));
+  EXPECT_TRUE(Shown("Extinguisher"));
+  EXPECT_TRUE(gm().gameObject().GetComponent<ExtinguishFire::DragManager>()->enabled());
+  engine.RunSeconds(2.0);
+  const engine::Color now = engine::RenderSettings::ambientEquatorColor();
+  EXPECT_NE(now, before);
+  EXPECT_NEAR(now.r, gm().equatorColor.r, 0.02f);
+}
+
+TEST_F(FireLevel, FiresBurnDownOneAtATimeUnderSprayAndTheLastOneEndsTheLevelOnce) {
+  StartSpraying();
+  Spray(4.9);
+  LiftFinger();
+  EXPECT_FALSE(Shown("Extinguisher/Spray"));
+  EXPECT_FALSE(LoopPlaying()) << "the extinguisher's clip stops with the finger";
+  EXPECT_FALSE(Shown("Canvas/HelpText"));
+  EXPECT_TRUE(gm().fires[0]->activeSelf());
+  EXPECT_NEAR(fire(0).currentTime, 4.9f, 0.02f);
+  EXPECT_EQ(fire(1).currentTime, 0.0f);
+  engine.RunSeconds(1.0);
+  EXPECT_NEAR(fire(0).currentTime, 4.9f, 0.02f) << "no spray, no burning";
+
+  script->Press({540, 900}).Hold(60 * 12);
+  RunUntil([&] { return LoopPlaying(); }, 0.2);
+  EXPECT_TRUE(LoopPlaying());
+  ASSERT_TRUE(RunUntil([&] { return !gm().fires[0]->activeSelf(); }, 0.2));
+  EXPECT_NEAR(gm().bar->fillAmount(), 1.0f / 3.0f, 1e-5);
+  // The next fire is taken a frame later and burns its own five seconds.
+  for (size_t i = 1; i < gm().fires.size(); ++i) {
+    const double from = engine::Time::timeAsDouble();
+    ASSERT_TRUE(RunUntil([&] { return !gm().fires[i]->activeSelf(); }, 5.2)) << i;
+    EXPECT_NEAR(engine::Time::timeAsDouble() - from, 5.0, 0.05);
+    EXPECT_NEAR(gm().bar->fillAmount(), static_cast<float>(i + 1) / 3.0f, 1e-5);
+  }
+  EXPECT_TRUE(gm().isFinished);
+  const double out = engine::Time::timeAsDouble();
+  LiftFinger();
+
+  gm().CheckForFires();  // a late report starts nothing more
+  ASSERT_TRUE(RunUntilShown("FinishEffect", 1.1));
+  EXPECT_NEAR(engine::Time::timeAsDouble() - out, 1.0, 0.05);
+  ASSERT_TRUE(RunUntilShown("Canvas/ContinueButton", 1.6));
+  ASSERT_TRUE(RunUntilScene("Next", 1.6));
+  EXPECT_EQ(StaticData::GetLevel(), kLevel + 1);
+}
+
+TEST_F(FireLevel, WithConfettiOffTheContinueButtonComesAfterTheFirstSecond) {
+  settings->disableConfitee = true;
+  StartSpraying();
+  for (size_t i = 0; i < gm().fires.size(); ++i) fire(i).currentTime = fire(i).maxTime;
+  Spray(0.1);
+  LiftFinger();
+  ASSERT_TRUE(gm().isFinished);
+  const double out = engine::Time::timeAsDouble();
+  ASSERT_TRUE(RunUntilShown("Canvas/ContinueButton", 1.2));
+  EXPECT_NEAR(engine::Time::timeAsDouble() - out, 1.0, 0.05);
+  EXPECT_FALSE(Shown("FinishEffect"));
+}
+
+TEST_F(FireLevel, SprayingPulsesAtMostEveryQuarterSecond) {
+  StartSpraying();
+  Spray(1.0);
+  const auto calls = engine::Haptics::Local().calls();
+  EXPECT_GE(calls.size(), 4u);
+  EXPECT_LE(calls.size(), 5u);
 }
 
 }  // namespace
