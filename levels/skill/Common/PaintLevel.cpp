@@ -57,6 +57,7 @@ void PaintDragManager::FollowFinger() {
 void PaintDragManager::Release() {
   startDrag = false;
   if (dragObject) dragObject->transform().SetParent(nullptr);
+  if (!_releaseCheck) return;
   ColoringHelper* counter = ColoringHelper::instance.get();
   if (!counter || counter->totalXValues <= 0.0f) return;
   const float ratio = counter->hitVal / counter->totalXValues;

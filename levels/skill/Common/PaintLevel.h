@@ -16,8 +16,9 @@ int ColourIndexOrFirst(int index, size_t count, std::string_view what);
 
 // Carries a painting level's tool under the finger: while the primary pointer is held, `dragPoint`
 // follows it at its own screen depth and holds `dragObject` (pinned onto it with `onMousePoint`). On the
-// release the tool goes back to the scene root and, where the scene has a coverage counter whose
-// trigger hits reach three quarters of its total, "IsColoringCompleted" goes to this object.
+// release the tool goes back to the scene root and, in the coverage levels, where the scene has a
+// coverage counter whose trigger hits reach three quarters of its total, "IsColoringCompleted" goes to
+// this object.
 // Each painting level registers it under its own namespace:
 //
 //   {"type": "ColoringWall.DragManager", "enabled": false, "fields": {"cam": "Main Camera",
@@ -35,10 +36,18 @@ class PaintDragManager : public engine::Component {
   float multiplier = 1.0f;
 
  protected:
+  PaintDragManager() = default;
+  // A drag manager without the coverage check of the release.
+  struct WithoutReleaseCheck {};
+  explicit PaintDragManager(WithoutReleaseCheck) : _releaseCheck(false) {}
+
   // The drag point moved under the finger, at its own depth from the camera.
   void FollowFinger();
   // The tool let go, and the coverage check of the release.
   void Release();
+
+ private:
+  bool _releaseCheck = true;
 };
 
 }  // namespace kivo::skill
