@@ -1,5 +1,6 @@
 #include "kit/paint/DBW_SegmentIndex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,14 @@ namespace kivo {
 using engine::Vec3;
 
 namespace {
+
+// The grid cell along one axis of an offset from the grid's low corner. The clamp happens before the
+// conversion: on a flat mesh the cell is so thin that the ratio can exceed what an int holds.
+int AxisCell(float offset, float cell, int size) {
+  const float at = std::floor(offset / cell);
+  if (!(at > 0.0f)) return 0;
+  return static_cast<int>(std::min(at, static_cast<float>(size - 1)));
+}
 
 // Cells entered this far (as a share of the segment) beyond the best hit are still searched, so a hit
 // at an equal distance is never lost to rounding.
@@ -97,8 +106,8 @@ void DBW_SegmentIndex::Build(std::span<const std::unique_ptr<DBW_Triangle>> tria
     Vec3 lo = t.Min(), hi = t.Max();
     DBW_BoxRay::Widen(lo, hi);
     for (int a = 0; a < 3; ++a) {
-      from[a] = std::clamp(static_cast<int>(std::floor((lo[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
-      to[a] = std::clamp(static_cast<int>(std::floor((hi[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
+      from[a] = AxisCell(lo[a] - _lo[a], _cell[a], _size[a]);
+      to[a] = AxisCell(hi[a] - _lo[a], _cell[a], _size[a]);
     }
   };
   const auto forEachCell = [&](const DBW_Triangle& t, auto&& fn) {
@@ -143,7 +152,7 @@ DBW_SegmentIndex::Hit DBW_SegmentIndex::Nearest(const Vec3& start, const Vec3& e
   int cell[3], step[3];
   float next[3], stride[3];
   for (int a = 0; a < 3; ++a) {
-    cell[a] = std::clamp(static_cast<int>(std::floor((at[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
+    cell[a] = AxisCell(at[a] - _lo[a], _cell[a], _size[a]);
     if (direction[a] > 0.0f) {
       step[a] = 1;
       next[a] = (_lo[a] + static_cast<float>(cell[a] + 1) * _cell[a] - start[a]) * ray.inverse()[a];
