@@ -5,6 +5,7 @@
 #include "core/platform/KivoConsole.h"
 #include "core/platform/tests/OrvelReplies.h"
 #include "core/platform/tests/PlatformTestSupport.h"
+#include "platform/engine/WallClock.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -150,19 +151,23 @@ TEST_F(Client, ARequestWithoutAnAnswerTimesOutAndEndsAsUnknown) {
 
 TEST_F(Client, ServerTimeFollowsTheClockOfTheLoginAnswer) {
   using namespace std::chrono;
+  // A still clock: the round trip takes no time on it, so the offset is exact however loaded the machine.
+  engine::WallClock::StartSimulated();
+  struct SystemClockAgain {
+    ~SystemClockAgain() { engine::WallClock::UseSystemClock(); }
+  } systemClockAgain;
   auto offset = [] {
-    return duration_cast<milliseconds>(KivoPlatformClient::ServerTime() - system_clock::now()).count();
+    return duration_cast<milliseconds>(KivoPlatformClient::ServerTime() - engine::WallClock::Now()).count();
   };
-  EXPECT_LT(std::abs(offset()), 50);
-  server->SetFault(
-      BackendCall::Login, BackendFault::Raw([](const std::string&, int32_t seq) {
-        auto r = GoodLoginResponse();
-        r.__set_serverTime(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + 5000);
-        return LoginReply(seq, r);
-      }));
+  EXPECT_EQ(offset(), 0);
+  server->SetFault(BackendCall::Login, BackendFault::Raw([](const std::string&, int32_t seq) {
+                     auto r = GoodLoginResponse();
+                     r.__set_serverTime(engine::WallClock::NowUnixMilliseconds() + 5000);
+                     return LoginReply(seq, r);
+                   }));
   ASSERT_TRUE(ClientLogin());
   // The offset is taken after the login event is raised: wait for it rather than for the event.
-  EXPECT_TRUE(WaitFor([&] { return std::abs(offset() - 5000) < 250; })) << offset();
+  EXPECT_TRUE(WaitFor([&] { return offset() == 5000; })) << offset();
 }
 
 TEST_F(Client, BothEnvironmentsSpeakOnTheRpcPath) {
