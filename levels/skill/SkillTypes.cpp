@@ -31,6 +31,10 @@
 #include "levels/skill/PutBabyToSleep/GameManager.h"
 #include "levels/skill/SortingItems/GameManager.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/CleaningFurniture/Cloth.h"
+#include "levels/skill/CleaningFurniture/GameManager.h"
+#include "levels/skill/ColoringWall/GameManager.h"
+#include "levels/skill/ExtinguishFire/GameManager.h"
 #include "levels/skill/BuyToys/GameManager.h"
 #include "levels/skill/FindingDifferences/GameManager.h"
 #include "levels/skill/OnlineShopping/GameManager.h"
@@ -88,6 +92,17 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<PrepareMilk::MilkPack>("PrepareMilk.MilkPack");
   TypeRegistry::RegisterComponent<PrepareMilk::HeaterSign>("PrepareMilk.HeaterSign");
   TypeRegistry::RegisterComponent<PutBabyToSleep::GameManager>("PutBabyToSleep.GameManager");
+  TypeRegistry::RegisterComponent<ColoringWall::GameManager>("ColoringWall.GameManager");
+  TypeRegistry::RegisterComponent<ColoringWall::DragManager>("ColoringWall.DragManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::GameManager>("CleaningFurniture.GameManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::DragManager>("CleaningFurniture.DragManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::RotationController>("CleaningFurniture.RotationController");
+  TypeRegistry::RegisterComponent<CleaningFurniture::CleaningCloth>("CleaningFurniture.CleaningCloth");
+  TypeRegistry::RegisterComponent<CleaningFurniture::ClothRotation>("CleaningFurniture.ClothRotation");
+  TypeRegistry::RegisterComponent<ExtinguishFire::GameManager>("ExtinguishFire.GameManager");
+  TypeRegistry::RegisterComponent<ExtinguishFire::DragManager>("ExtinguishFire.DragManager");
+  TypeRegistry::RegisterComponent<ExtinguishFire::FireController>("ExtinguishFire.FireController");
+  TypeRegistry::RegisterComponent<ExtinguishFire::ExtinguishFireCollider>("ExtinguishFire.ExtinguishFireCollider");
   TypeRegistry::RegisterComponent<UltraSound::GameManager>("UltraSound.GameManager");
   TypeRegistry::RegisterComponent<UltraSound::FetusController>("UltraSound.FetusController");
   TypeRegistry::RegisterComponent<XRay::GameManager>("XRay.GameManager");
