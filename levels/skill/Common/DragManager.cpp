@@ -43,6 +43,7 @@ void DragManager::Update() {
   if (!Input::GetMouseButtonUp(0)) return;
   startDrag = false;
   if (dragObject) dragObject->transform().SetParent(nullptr);
+  if (!reportsCoverageOnRelease) return;
   const ColoringHelper* counter = ColoringHelper::instance.get();
   if (!counter) return;
   const float ratio = counter->totalXValues > 0.0f ? counter->hitVal / counter->totalXValues : 0.0f;

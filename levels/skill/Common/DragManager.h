@@ -25,6 +25,10 @@ class DragManager : public engine::Component {
   engine::Ref<engine::GameObject> dragPoint;
   engine::Ref<engine::GameObject> dragObject;
   float multiplier = 1.0f;
+
+ protected:
+  // The nail level's drag manager only carries its tool.
+  bool reportsCoverageOnRelease = true;
 };
 
 }  // namespace kivo::skill
