@@ -11,6 +11,14 @@ using engine::Vec3;
 
 namespace {
 
+// The cell of a position along an axis, in cell units, kept inside the grid. Across a flat mesh the cells
+// are so thin that the quotient can leave int's range (or be NaN), so it is clamped before the cast.
+int CellIndex(float cells, int size) {
+  if (!(cells > 0.0f)) return 0;
+  const float last = static_cast<float>(size - 1);
+  return cells >= last ? size - 1 : static_cast<int>(cells);
+}
+
 // Cells entered this far (as a share of the segment) beyond the best hit are still searched, so a hit
 // at an equal distance is never lost to rounding.
 constexpr float kLengthSlack = 1e-4f;
@@ -97,8 +105,8 @@ void DBW_SegmentIndex::Build(std::span<const std::unique_ptr<DBW_Triangle>> tria
     Vec3 lo = t.Min(), hi = t.Max();
     DBW_BoxRay::Widen(lo, hi);
     for (int a = 0; a < 3; ++a) {
-      from[a] = std::clamp(static_cast<int>(std::floor((lo[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
-      to[a] = std::clamp(static_cast<int>(std::floor((hi[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
+      from[a] = CellIndex((lo[a] - _lo[a]) / _cell[a], _size[a]);
+      to[a] = CellIndex((hi[a] - _lo[a]) / _cell[a], _size[a]);
     }
   };
   const auto forEachCell = [&](const DBW_Triangle& t, auto&& fn) {
@@ -143,7 +151,7 @@ DBW_SegmentIndex::Hit DBW_SegmentIndex::Nearest(const Vec3& start, const Vec3& e
   int cell[3], step[3];
   float next[3], stride[3];
   for (int a = 0; a < 3; ++a) {
-    cell[a] = std::clamp(static_cast<int>(std::floor((at[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
+    cell[a] = CellIndex((at[a] - _lo[a]) / _cell[a], _size[a]);
     if (direction[a] > 0.0f) {
       step[a] = 1;
       next[a] = (_lo[a] + static_cast<float>(cell[a] + 1) * _cell[a] - start[a]) * ray.inverse()[a];
