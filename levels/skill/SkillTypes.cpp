@@ -47,6 +47,12 @@
 #include "levels/skill/XRay/Scanner.h"
 #include "levels/skill/ThirdScene/Collider3D.h"
 #include "levels/skill/ThirdScene/GameManager.h"
+#include "levels/skill/GetFaceMask/GameManager.h"
+#include "levels/skill/DrawWithBabyMiniGame/GameManager.h"
+#include "levels/skill/ColorWithBaby/GameManager.h"
+#include "levels/skill/CleanerMessyHome/GameManager.h"
+#include "levels/skill/Cleaner/CarpetCleaner.h"
+#include "levels/skill/CleanerSpecial/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -143,6 +149,21 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<ForthScene::GameManager>("ForthScene.GameManager");
   TypeRegistry::RegisterComponent<DragForDressUp>("DragForDressUp");
   TypeRegistry::RegisterComponent<DrapM>("DrapM");
+  TypeRegistry::RegisterComponent<GetFaceMask::GameManager>("GetFaceMask.GameManager");
+  TypeRegistry::RegisterComponent<GetFaceMask::PeelOffCollider>("GetFaceMask.PeelOffCollider");
+  TypeRegistry::RegisterComponent<GetFaceMask::RotationController>("GetFaceMask.RotationController");
+  TypeRegistry::RegisterComponent<GetFaceMask::AnimationEvent>("GetFaceMask.AnimationEvent");
+  TypeRegistry::RegisterComponent<GetFaceMask::DragManager>("GetFaceMask.DragManager");
+  TypeRegistry::RegisterComponent<DrawWithBabyMiniGame::GameManager>("DrawWithBabyMiniGame.GameManager");
+  TypeRegistry::RegisterComponent<DrawWithBabyMiniGame::PaperMan>("DrawWithBabyMiniGame.PaperMan");
+  TypeRegistry::RegisterComponent<DrawWithBabyMiniGame::DragManager>("DrawWithBabyMiniGame.DragManager");
+  TypeRegistry::RegisterComponent<ColorWithBaby::GameManager>("ColorWithBaby.GameManager");
+  TypeRegistry::RegisterComponent<ColorWithBaby::DrawOneByOne>("ColorWithBaby.DrawOneByOne");
+  TypeRegistry::RegisterComponent<CleanerMessyHome::GameManager>("CleanerMessyHome.GameManager");
+  TypeRegistry::RegisterComponent<CleanerMessyHome::TidyUp>("CleanerMessyHome.TidyUp");
+  TypeRegistry::RegisterComponent<CarpetCleaner>("CarpetCleaner");
+  TypeRegistry::RegisterComponent<CleanerSpecial::GameManager>("CleanerSpecial.GameManager");
+  TypeRegistry::RegisterComponent<CleanerSpecial::DragManager>("CleanerSpecial.DragManager");
 }
 
 }  // namespace kivo
