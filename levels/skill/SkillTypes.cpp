@@ -25,6 +25,8 @@
 #include "levels/skill/PrepareMilk/GameManager.h"
 #include "levels/skill/PutBabyToSleep/GameManager.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/DrivingHospital/DrivingController.h"
+#include "levels/skill/DrivingHospital/GameManager.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -70,6 +72,12 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<PrepareMilk::MilkPack>("PrepareMilk.MilkPack");
   TypeRegistry::RegisterComponent<PrepareMilk::HeaterSign>("PrepareMilk.HeaterSign");
   TypeRegistry::RegisterComponent<PutBabyToSleep::GameManager>("PutBabyToSleep.GameManager");
+  TypeRegistry::RegisterComponent<DrivingHospital::GameManager>("DrivingHospital.GameManager");
+  TypeRegistry::RegisterComponent<DrivingHospital::DrivingController>("DrivingHospital.DrivingController");
+  TypeRegistry::RegisterComponent<DrivingHospital::AI>("DrivingHospital.AI");
+  TypeRegistry::RegisterComponent<DrivingHospital::CameraController>("DrivingHospital.CameraController");
+  TypeRegistry::RegisterComponent<DrivingHospital::Hospital>("DrivingHospital.Hospital");
+  TypeRegistry::RegisterComponent<DrivingHospital::Set>("DrivingHospital.Set");
 }
 
 }  // namespace kivo
