@@ -27,6 +27,9 @@
 #include "levels/skill/StealSceneForDrum/GameManager.h"
 #include "levels/skill/DrivingHospital/DrivingController.h"
 #include "levels/skill/DrivingHospital/GameManager.h"
+#include "levels/skill/Cleaner/CarpetCleaner.h"
+#include "levels/skill/Cleaner/GameManager.h"
+#include "levels/skill/Cleaner/Trash.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -78,6 +81,13 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<DrivingHospital::CameraController>("DrivingHospital.CameraController");
   TypeRegistry::RegisterComponent<DrivingHospital::Hospital>("DrivingHospital.Hospital");
   TypeRegistry::RegisterComponent<DrivingHospital::Set>("DrivingHospital.Set");
+  TypeRegistry::RegisterComponent<Cleaner::GameManager>("Cleaner.GameManager");
+  TypeRegistry::RegisterComponent<Cleaner::CarpetCleaner>("Cleaner.CarpetCleaner");
+  TypeRegistry::RegisterComponent<Cleaner::CleanerMachine>("Cleaner.CleanerMachine");
+  TypeRegistry::RegisterComponent<Cleaner::Trash>("Cleaner.Trash");
+  TypeRegistry::RegisterComponent<Cleaner::CleaningPoint>("Cleaner.CleaningPoint");
+  TypeRegistry::RegisterComponent<Cleaner::TrashPat>("Cleaner.TrashPat");
+  TypeRegistry::RegisterComponent<Cleaner::TrashRemover>("Cleaner.TrashRemover");
 }
 
 }  // namespace kivo
