@@ -30,6 +30,7 @@
 #include "levels/skill/Cleaner/CarpetCleaner.h"
 #include "levels/skill/Cleaner/GameManager.h"
 #include "levels/skill/Cleaner/Trash.h"
+#include "levels/skill/CrowdBus/CrowdLevelController.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -88,6 +89,10 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<Cleaner::CleaningPoint>("Cleaner.CleaningPoint");
   TypeRegistry::RegisterComponent<Cleaner::TrashPat>("Cleaner.TrashPat");
   TypeRegistry::RegisterComponent<Cleaner::TrashRemover>("Cleaner.TrashRemover");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdLevelController>("CrowdBus.CrowdLevelController");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdOnBusScript>("CrowdBus.CrowdOnBusScript");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdCharacter>("CrowdBus.CrowdCharacter");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdBusParts>("CrowdBus.CrowdBusParts");
 }
 
 }  // namespace kivo
