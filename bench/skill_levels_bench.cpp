@@ -4,28 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "flow/FlowTypes.h"
+#include "app/GameApp.h"
 #include "flow/GameSettings.h"
 #include "flow/StaticData.h"
-#include "kit/KitTypes.h"
-#include "levels/LevelTypes.h"
 #include "levels/skill/CrowdBus/CrowdLevelController.h"
 #include "levels/skill/DrivingHospital/DrivingController.h"
 #include "levels/skill/DrivingHospital/GameManager.h"
-#include "platform/anim/Animator.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Resources.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/nav/NavTypes.h"
 #include "platform/physics/ColliderPicker.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/ui/UiTypes.h"
 
 namespace {
 
@@ -35,18 +26,8 @@ class LevelFrame {
   explicit LevelFrame(const std::string& scene) {
     engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
     engine::PlayerPrefs::SetStore(nullptr);
-    engine::RegisterEngineTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterCameraTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterNavTypes();
+    app::RegisterAllTypes();
     engine::InstallMainCameraPicker();
-    kivo::RegisterFlowTypes();
-    kivo::RegisterKitTypes();
-    kivo::RegisterLevelTypes();
     engine::InputSystem::Current().SetSource(script);
     engine::AssetDatabase::Current().SetRoot(KIVO_ASSETS_DIR);
     settings = engine::Resources::Load<kivo::GameSettings>("settings/GameSettings");

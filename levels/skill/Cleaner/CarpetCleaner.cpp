@@ -30,6 +30,13 @@ void FollowTarget(engine::Transform& vacuum, const engine::GameObject& target, f
   const engine::Vec3 to = AtOwnHeight(target.transform().position(), vacuum.position());
   vacuum.SetPosition(engine::math::MoveTowards(vacuum.position(), to, engine::Time::deltaTime() * speed));
 }
+// While the finger is held the target steers; in the frame it lifts, the target comes back to the vacuum.
+bool FingerSteers(bool& wasHeld, engine::GameObject* target, const engine::Transform& vacuum) {
+  const bool held = engine::Input::GetMouseButton(0);
+  if (!held && wasHeld && target) target->transform().SetPosition(vacuum.position());
+  wasHeld = held;
+  return held && target;
+}
 }  // namespace
 
 engine::Vec3 AddTouchMotion(engine::Vec3 target, float sensitivityX, float sensitivityY, float factor) {
@@ -74,14 +81,7 @@ void CarpetCleaner::Start() {
 }
 
 void CarpetCleaner::Update() {
-  const bool held = engine::Input::GetMouseButton(0);
-  if (!held) {
-    if (_wasHeld && moveTo) moveTo->transform().SetPosition(transform().position());
-    _wasHeld = false;
-    return;
-  }
-  _wasHeld = true;
-  if (!moveTo) return;
+  if (!FingerSteers(_wasHeld, moveTo.get(), transform())) return;
   kivo::skill::HeavyPulse(lastViberate, delayBwtViberation);
   if (SwipeHelpOwner* home = messyHome.get()) {
     engine::GameObject* help = home->HelpSwipe();
@@ -129,14 +129,7 @@ void CleanerMachine::Start() {
 }
 
 void CleanerMachine::Update() {
-  const bool held = engine::Input::GetMouseButton(0);
-  if (!held) {
-    if (_wasHeld && moveTo) moveTo->transform().SetPosition(transform().position());
-    _wasHeld = false;
-    return;
-  }
-  _wasHeld = true;
-  if (!moveTo) return;
+  if (!FingerSteers(_wasHeld, moveTo.get(), transform())) return;
   const engine::Vec3 own = transform().position();
   if (engine::math::Distance(own, AtOwnHeight(moveTo->transform().position(), own)) >= kFacesTargetFrom && lookTo)
     transform().LookAt(AtOwnHeight(lookTo->transform().position(), own));
