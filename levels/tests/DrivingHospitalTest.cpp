@@ -234,5 +234,17 @@ TEST_F(Ambulance, TheHospitalLineLeadsToTheDoorTheBarFillsAndTheLevelAdvancesByI
   EXPECT_EQ(StaticData::GetLevel(), kLevel + 1);
 }
 
+TEST_F(Ambulance, WithConfettiOffTheArrivalShowsNoneAndIsStillReported) {
+  settings->disableConfitee = true;
+  for (auto& c : gm().cars) c->SetActive(false);
+  HoldFinger();
+  ASSERT_TRUE(RunUntil([&] { return gm().isHospitalReached; }, 30.0));
+  EXPECT_FALSE(Shown("WinEffect/Confetti"));
+  EXPECT_EQ(Played(eClipName::confitee), 0);
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("Requesting interstitial ad."); }, 0.5)) << "the level end";
+  ASSERT_TRUE(RunUntilScene("After", 3.0));
+  settings->disableConfitee = false;
+}
+
 }  // namespace
 }  // namespace storytest

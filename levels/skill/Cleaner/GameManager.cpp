@@ -36,7 +36,7 @@ void GameManager::Awake() {
   instance = this;
   kivo::DBW_Painter::vacuumCounter = *this;
   // A level left by name only: as the first scene of a run it counts as the resume check.
-  if (!kivo::StaticData::isStarted) skill::EnterFixedExitLevel();
+  skill::EnterFixedExitLevel();
 }
 
 void GameManager::Start() {

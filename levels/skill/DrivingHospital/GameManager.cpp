@@ -124,10 +124,10 @@ void GameManager::Update() {
 
 void GameManager::HospitalReached() {
   if (isHospitalReached) return;
-  if (!ConfettiOff()) {
-    skill::Show(finishEffect);
-    skill::PlayClip(eClipName::confitee);
-  }
+  // The win effect carries the level-end report, so it shows even with confetti off: its confetti then
+  // hides itself and the sound player drops the confetti clip.
+  skill::Show(finishEffect);
+  skill::PlayClip(eClipName::confitee);
   isHospitalReached = true;
   TakeWin();  // a fail page still pending does nothing now
   for (engine::Graphic* g : std::initializer_list<engine::Graphic*>{textRetryAgain.get(), textDone.get(),
