@@ -1,11 +1,16 @@
 #include "levels/LevelTypes.h"
 
+#include <string>
+#include <string_view>
+
 #include "kit/LevelControllers.h"
 #include "levels/skill/MiniGameDrum/GameManager.h"
 #include "levels/skill/SkillTypes.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/ThirdScene/GameManager.h"
 #include "levels/story/BabyBored/GameManager.h"
 #include "levels/story/BabyDrewOnTheWall/GameManager.h"
+#include "levels/story/BabyFeeding/GameManager.h"
 #include "levels/story/BabyFirstWord/GameManager.h"
 #include "levels/story/BabyGrows/AnimationEvent.h"
 #include "levels/story/BabyGrows/GameManager.h"
@@ -15,8 +20,11 @@
 #include "levels/story/BabyName/GameManager.h"
 #include "levels/story/BabyWantsToys/GameManager.h"
 #include "levels/story/BirthScene/GameManager.h"
+#include "levels/story/BoyFriend/GameManager.h"
 #include "levels/story/BoyFriendOrHusband/GameManager.h"
 #include "levels/story/ButtonsAndGoAwayScene/GameManager.h"
+#include "levels/story/CPIVideo/AnimationEvents.h"
+#include "levels/story/CPIVideo/GameManager.h"
 #include "levels/story/ChangeDiaper/GameManager.h"
 #include "levels/story/ChatWithDad/GameManager.h"
 #include "levels/story/ColorWithBabyScene/GameManager.h"
@@ -24,23 +32,32 @@
 #include "levels/story/ComplimentScene/GameManager.h"
 #include "levels/story/CrampsScene/GameManager.h"
 #include "levels/story/DrawWithBaby/GameManager.h"
+#include "levels/story/DrumScene/GameManager.h"
 #include "levels/story/FeedTheBaby/AnimationEvent.h"
 #include "levels/story/FeedTheBaby/GameManager.h"
 #include "levels/story/FindDifference/GameManager.h"
+#include "levels/story/FirstScene/GameManager.h"
 #include "levels/story/HugTheBaby/GameManager.h"
 #include "levels/story/IamBored/GameManager.h"
 #include "levels/story/MessyHome/GameManager.h"
 #include "levels/story/MirrorScene/GameManager.h"
 #include "levels/story/MomScene/GameManager.h"
 #include "levels/story/MotherInLaw/GameManager.h"
+#include "levels/story/NieceNeedsAdvice/GameManager.h"
+#include "levels/story/NieceNeedsAdvice/MiniGameChat.h"
+#include "levels/story/MotherScene/GameManager.h"
 #include "levels/story/OrderFoodScene/GameManager.h"
 #include "levels/story/OrderFoodScene/OrderFood.h"
 #include "levels/story/PickWallColor/GameManager.h"
 #include "levels/story/PlayPuzzleWithBaby/GameManager.h"
 #include "levels/story/PrepareMilkScene/GameManager.h"
+#include "levels/story/PuppyAtDoor/GameManager.h"
 #include "levels/story/RazuDuvo/GameManager.h"
 #include "levels/story/RepaintRoom/GameManager.h"
+#include "levels/story/SecondScene/GameManager.h"
 #include "levels/story/SelfCare/GameManager.h"
+#include "levels/story/SmashCake/GameManager.h"
+#include "levels/story/SofaScene/GameManager.h"
 #include "levels/story/SortTheShelf/GameManager.h"
 #include "levels/story/TeachTheBaby/GameManager.h"
 #include "levels/story/WantIceCream/GameManager.h"
@@ -48,6 +65,27 @@
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
+namespace {
+
+// The fail-page scenes: each controller by its type name and, for the clip-event relay, by its class.
+template <typename Controller>
+void RegisterFailPage(std::string_view scene) {
+  const std::string name(scene);
+  engine::TypeRegistry::RegisterComponent<Controller>(name + ".GameManager");
+  LevelControllers::Register<Controller>(name + "::GameManager");
+}
+
+void RegisterFailPageScenes() {
+  RegisterFailPage<FirstScene::GameManager>("FirstScene");
+  RegisterFailPage<SecondScene::GameManager>("SecondScene");
+  RegisterFailPage<SofaScene::GameManager>("SofaScene");
+  RegisterFailPage<BoyFriend::GameManager>("BoyFriend");
+  RegisterFailPage<MotherScene::GameManager>("MotherScene");
+  RegisterFailPage<DrumScene::GameManager>("DrumScene");
+  RegisterFailPage<BabyFeeding::GameManager>("BabyFeeding");
+}
+
+}  // namespace
 
 void RegisterLevelTypes() {
   using engine::TypeRegistry;
@@ -88,6 +126,15 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<ChatWithDad::GameManager>("ChatWithDad.GameManager");
   TypeRegistry::RegisterComponent<ComplimentScene::GameManager>("ComplimentScene.GameManager");
   TypeRegistry::RegisterComponent<MotherInLaw::GameManager>("MotherInLaw.GameManager");
+  TypeRegistry::RegisterComponent<NieceNeedsAdvice::GameManager>("NieceNeedsAdvice.GameManager");
+  TypeRegistry::RegisterComponent<NieceNeedsAdvice::MiniGameChat>("MiniGameChat");
+  TypeRegistry::RegisterComponent<PuppyAtDoor::GameManager>("PuppyAtDoor.GameManager");
+  TypeRegistry::RegisterComponent<SmashCake::GameManager>("SmashCake.GameManager");
+  TypeRegistry::RegisterComponent<SmashCake::AnimationEvent>("SmashCake.AnimationEvent");
+  TypeRegistry::RegisterComponent<CPIVideo::GameManager>("CPIVideo.GameManager");
+  TypeRegistry::RegisterComponent<CPIVideo::AnimationEventCPIV1>("AnimationEventCPIV1");
+  TypeRegistry::RegisterComponent<CPIVideo::AnimationEventPT>("AnimationEventPT");
+  TypeRegistry::RegisterComponent<CPIVideo::MoveToCn>("MoveToCn");
   TypeRegistry::RegisterComponent<HugTheBaby::GameManager>("HugTheBaby.GameManager");
   TypeRegistry::RegisterComponent<PrepareMilkScene::GameManager>("PrepareMilkScene.GameManager");
   TypeRegistry::RegisterComponent<IamBored::GameManager>("IamBored.GameManager");
@@ -95,7 +142,9 @@ void RegisterLevelTypes() {
   TypeRegistry::RegisterComponent<SortTheShelf::GameManager>("SortTheShelf.GameManager");
   LevelControllers::Register<StealSceneForDrum::GameManager>("StealSceneForDrum::GameManager");
   LevelControllers::Register<MiniGameDrum::GameManager>("MiniGameDrum::GameManager");
+  LevelControllers::Register<ThirdScene::GameManager>("ThirdScene::GameManager");
   TypeRegistry::RegisterComponent<SelfCare::GameManager>("SelfCare.GameManager");
+  RegisterFailPageScenes();
 }
 
 }  // namespace kivo

@@ -1,19 +1,56 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/IModule.h"
+#include "core/KivoContentItem.h"
+#include "platform/engine/Fields.h"
 
 namespace kivo {
 
-class KivoContentItem;
-class PayoutContentItem;
-class PayoutSpecification;
-class RewardContentItem;
+class IGameModManager;
+
+enum class PayoutDrawMode { FullRandom = 0, FixedOdds = 1, TargetedValue = 2 };
+inline constexpr std::array<std::string_view, 3> kPayoutDrawModeNames = {"FullRandom", "FixedOdds", "TargetedValue"};
+
+// A draw number (counted from 1) whose payout is fixed.
+struct ScriptedPayoutResult {
+  int32_t nthDraw = 1;
+  std::string payoutName;
+  void Bind(engine::Fields& f) {
+    f("nthDraw", nthDraw);
+    f("payoutName", payoutName);
+  }
+};
+
+// How one payout context draws: how many items per draw, from which payout items, and by which mode.
+// `drawModeValue` is the deck's repetitions for FixedOdds and the target value for TargetedValue.
+class PayoutSpecification {
+ public:
+  void Bind(engine::Fields& f) {
+    f("payoutContext", payoutContext);
+    f("minItemsPerDraw", minItemsPerDraw);
+    f("maxItemsPerDraw", maxItemsPerDraw);
+    f("includedPayoutItems", includedPayoutItems);
+    f("scriptedPayouts", scriptedPayouts);
+    f.Field("drawMode", drawMode, kPayoutDrawModeNames);
+    f("drawModeValue", drawModeValue);
+  }
+
+  std::string payoutContext;
+  int32_t minItemsPerDraw = 1;
+  int32_t maxItemsPerDraw = 1;
+  std::vector<std::string> includedPayoutItems;
+  std::vector<ScriptedPayoutResult> scriptedPayouts;
+  PayoutDrawMode drawMode = PayoutDrawMode::FullRandom;
+  int32_t drawModeValue = 1;
+};
 
 // What a payout draw returns.
 struct PayoutResult {
@@ -29,15 +66,26 @@ struct ShopOfferTransaction {
 
   int32_t OfferID() const { return offerID; }
   int64_t ExecutionDate() const { return executionDate; }
+  void Bind(engine::Fields& f) {
+    f("offerID", offerID);
+    f("executionDate", executionDate);
+  }
 };
 
 // (offer, success): called when a purchase or gift completes.
 using OnPurchaseCompletedCallback = std::function<void(const std::shared_ptr<KivoContentItem>& offer, bool success)>;
 
-// The economy settings interface; the economy module adds its getters.
+// The economy settings: payout specifications and items, and the catalog's shop categories and currencies
+// (of the given catalog module, or the root's when none is given).
 class IGameEconomicsSettings {
  public:
   virtual ~IGameEconomicsSettings() = default;
+  virtual const std::vector<PayoutSpecification>& GetAllPayoutSpecs() const = 0;
+  virtual const std::vector<PayoutContentItem>& GetPayoutContentItems() const = 0;
+  virtual std::vector<std::shared_ptr<KivoContentItem>> GetShopCategoryItems(
+      const std::shared_ptr<IGameModManager>& gameModManager) const = 0;
+  virtual std::vector<std::shared_ptr<KivoContentItem>> GetCurrencyItems(
+      const std::shared_ptr<IGameModManager>& gameModManager) const = 0;
 };
 
 // Shop offers, purchases and gifts, reward payouts and payout draws. Offers are catalog items.

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "ui/GlobalUIConfigurations.h"
+#include "ui/UIScreenSupport.h"
 
 namespace kivo {
 namespace {
@@ -63,6 +64,10 @@ void UIManager::OnModulesLoaded() {
       if (!life.expired()) SwitchToState(state);
     }));
   }
+  // A retry screen listens to the level progress from the start, so it is made now.
+  if (auto* shop = ShopPanel()) shop->InitializeShopPanel();
+  if (auto* retry = RetryScreen()) retry->InitializeRetryScreen();
+  if (resultScreen) resultScreen->InitializeResultScreen();
   CompleteInit();
 }
 
@@ -224,20 +229,95 @@ void UIManager::ToggleBannerCanvas(bool visible) {
 }
 
 // --- Framework screens ---------------------------------------------------------------------------------------
-// No scene of this game supplies a retry, result or reward-entry screen, so these have nothing to show.
+
+template <typename T>
+T* UIManager::Screen(engine::Ref<T>& slot, engine::GameObject* prefab, engine::GameObject* parent) {
+  if (slot) return slot.get();
+  if (!prefab) return nullptr;
+  auto& engine = engine::Engine::Current();
+  auto* made = engine.Instantiate(*prefab, parent);
+  if (!made) return nullptr;
+  if (!parent) engine.DontDestroyOnLoad(*made);
+  slot = made->GetComponentInChildren<T>(true);
+  if (!slot) Log::Error("[UI] The template \"" + prefab->name() + "\" holds no screen of its kind.");
+  return slot.get();
+}
+
+UIRetryScreen* UIManager::RetryScreen() {
+  const bool made = !retryScreen;
+  auto* screen = Screen(retryScreen, settings ? settings->RetryScreenPrefab() : nullptr);
+  if (screen && made && initCompleted) screen->InitializeRetryScreen();
+  return screen;
+}
+
+UIResultScreen* UIManager::ResultScreen() {
+  const bool made = !resultScreen;
+  auto* screen = Screen(resultScreen, settings ? settings->ResultScreenPrefab() : nullptr);
+  if (screen && made && initCompleted) screen->InitializeResultScreen();
+  return screen;
+}
+
+UIShopPanel* UIManager::ShopPanel() {
+  return Screen(shopPanel, settings ? settings->ShopPanelPrefab() : nullptr);
+}
+
+UIRewardEntry* UIManager::RewardEntry() {
+  if (rewardEntry) return rewardEntry.get();
+  auto* result = ResultScreen();
+  auto* container = result ? result->RewardContainer() : nullptr;
+  if (auto* placed = container ? container->GetComponentInChildren<UIRewardEntry>(true) : nullptr) {
+    rewardEntry = placed;
+    return placed;
+  }
+  return Screen(rewardEntry, settings ? settings->RewardEntryPrefab() : nullptr, container);
+}
 
 void UIManager::ShowRetryScreen(int score) {
   ShowRetryScreen(score, "CONTINUE", "No, thanks");
 }
 
-void UIManager::ShowRetryScreen(int, const std::string&, const std::string&) {}
+namespace {
 
-void UIManager::ShowNoScoreRetryScreen(const std::string&, const std::string&) {}
+int BestScore() {
+  auto player = screens::Player();
+  return player ? player->bestScore : 0;
+}
 
-void UIManager::ShowResultScreen(int, int, int, bool, bool, bool, float) {}
+int RetryWaitingSeconds() {
+  auto catalog = screens::Catalog();
+  auto catalogSettings = catalog ? catalog->GetSettings() : nullptr;
+  return catalogSettings ? catalogSettings->GetRetryScreenWaitingSeconds() : 0;
+}
 
-void UIManager::MultiplyReward(int) {}
+}  // namespace
 
-void UIManager::CollectReward() {}
+void UIManager::ShowRetryScreen(int score, const std::string& retryButtonText, const std::string& rejectButtonText) {
+  if (auto* screen = RetryScreen())
+    screen->Show(score, BestScore(), RetryWaitingSeconds(), retryButtonText, rejectButtonText);
+}
+
+void UIManager::ShowNoScoreRetryScreen(const std::string& retryButtonText, const std::string& rejectButtonText) {
+  if (auto* screen = RetryScreen()) screen->ShowNoScore(RetryWaitingSeconds(), retryButtonText, rejectButtonText);
+}
+
+void UIManager::ShowResultScreen(int score, int rewardAmount, int rewardContentItemID, bool success,
+                                 bool rewardedWatched, bool skip, float autoCloseSeconds) {
+  auto* screen = ResultScreen();
+  if (!screen) return;
+  if (rewardContentItemID != -1) {
+    auto catalog = screens::Catalog();
+    if (auto* entry = RewardEntry())
+      entry->Setup(catalog ? catalog->GetRewardItem(rewardContentItemID) : nullptr, rewardAmount);
+  }
+  screen->Show(score, BestScore(), success, rewardedWatched, skip, autoCloseSeconds);
+}
+
+void UIManager::MultiplyReward(int multiplier) {
+  if (auto* entry = RewardEntry()) entry->MultiplyReward(multiplier);
+}
+
+void UIManager::CollectReward() {
+  if (auto* entry = RewardEntry()) entry->CollectReward();
+}
 
 }  // namespace kivo

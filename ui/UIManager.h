@@ -18,6 +18,10 @@
 #include "ui/UIEvent.h"
 #include "ui/UINavigationTarget.h"
 #include "ui/UIPopup.h"
+#include "ui/UIResultScreen.h"
+#include "ui/UIRetryScreen.h"
+#include "ui/UIRewardEntry.h"
+#include "ui/UIShopPanel.h"
 
 namespace kivo {
 
@@ -25,8 +29,8 @@ namespace kivo {
 // consent popups on their overlay canvases with the count of publisher popup openings, and the entries
 // of the framework screens. Main thread only.
 //
-// In this game no scene supplies navigation targets or screens, so the state switch moves nothing and
-// the screen entries return at once; the event bus, the consent popups and the life cycle run.
+// The framework screens are the scene's when it hands them over, else made on first use from the
+// templates the settings name (kept across scene loads); without either, their entries do nothing.
 class UIManager : public ModuleBase<IUIManager, IUISettings, ModuleKeys::UI> {
  public:
   enum class SupportedContextKeys { AndroidDefault = 0, Galaxy_S10 = 1, IOSDefault = 2, IOS_X = 3 };
@@ -71,9 +75,19 @@ class UIManager : public ModuleBase<IUIManager, IUISettings, ModuleKeys::UI> {
   // The popup item of a name, from the settings' popup item ids.
   std::shared_ptr<KivoContentItem> PopupItemByName(const std::string& name) const;
 
-  // Screen elements a scene may hand over; none in this game.
+  // Screen elements a scene may hand over.
   std::vector<engine::Ref<UINavigationTarget>> navigationTargets;
   engine::Ref<UIPopup> popup;
+  engine::Ref<UIRetryScreen> retryScreen;
+  engine::Ref<UIResultScreen> resultScreen;
+  engine::Ref<UIShopPanel> shopPanel;
+  engine::Ref<UIRewardEntry> rewardEntry;
+
+  // The screen, from the scene or made from its template; null when there is neither.
+  UIRetryScreen* RetryScreen();
+  UIResultScreen* ResultScreen();
+  UIShopPanel* ShopPanel();
+  UIRewardEntry* RewardEntry();
 
  private:
   void OnModulesLoaded();
@@ -81,6 +95,9 @@ class UIManager : public ModuleBase<IUIManager, IUISettings, ModuleKeys::UI> {
   engine::GameObject* CachedPopup(std::string_view prefabName, engine::Canvas& canvas);
   static engine::Canvas& MakeOverlayCanvas(std::string_view name);
   UIEvent* Event(UIEventType eventType);
+  // The screen in `slot`, or the one made from `prefab` (under `parent`, else as a kept root object).
+  template <typename T>
+  T* Screen(engine::Ref<T>& slot, engine::GameObject* prefab, engine::GameObject* parent = nullptr);
 
   std::shared_ptr<SDKInitializationStep> _initializationStep;
   std::map<UIEventType, UIEvent> uiEventCache;

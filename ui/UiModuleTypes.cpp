@@ -2,14 +2,25 @@
 
 #include "core/ModuleRegistry.h"
 #include "platform/engine/TypeRegistry.h"
+#include "ui/GameEconomicsManager.h"
 #include "ui/GlobalUIConfigurations.h"
+#include "ui/UIDailySpinScreen.h"
 #include "ui/UIEventDispatcher.h"
+#include "ui/UIIngameRewardedAdButton.h"
 #include "ui/UIKivoEditableCanvas.h"
+#include "ui/UILevelProgress.h"
+#include "ui/UILevelProgressSegmented.h"
 #include "ui/UIManager.h"
 #include "ui/UINavigationTarget.h"
 #include "ui/UIPanelBuilder.h"
 #include "ui/UIPopup.h"
+#include "ui/UIResultScreen.h"
+#include "ui/UIRetryScreen.h"
+#include "ui/UIRewardEntry.h"
 #include "ui/UISettings.h"
+#include "ui/UIShopPanel.h"
+#include "ui/UISmallComponents.h"
+#include "ui/VerticalGrowingGrid.h"
 
 namespace kivo {
 
@@ -18,6 +29,8 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterAsset<UISettings>("UISettings");
   TypeRegistry::RegisterAsset<UISettingsInstaller>("UISettingsInstaller");
   TypeRegistry::RegisterAsset<GlobalUIConfigurations>("GlobalUIConfigurations");
+  TypeRegistry::RegisterAsset<GameEconomicsSettings>("GameEconomicsSettings");
+  TypeRegistry::RegisterAsset<GameEconomicsSettingsInstaller>("GameEconomicsSettingsInstaller");
 
   TypeRegistry::RegisterComponent<UINavigationTarget>("UINavigationTarget");
   TypeRegistry::RegisterComponent<UIEventDispatcher>("UIEventDispatcher");
@@ -25,8 +38,36 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterComponent<UIPopup>("UIPopup");
   TypeRegistry::RegisterComponent<UIKivoEditableCanvas>("UIKivoEditableCanvas");
   TypeRegistry::RegisterComponent<UIMobileDeviceFrameCanvas>("UIMobileDeviceFrameCanvas");
+  TypeRegistry::RegisterComponent<UIResultScreen>("UIResultScreen");
+  TypeRegistry::RegisterComponent<UIRetryScreen>("UIRetryScreen");
+  TypeRegistry::RegisterComponent<UIRewardEntry>("UIRewardEntry");
+  TypeRegistry::RegisterComponent<UIShopPanel>("UIShopPanel");
+  TypeRegistry::RegisterComponent<UIShopOfferItem>("UIShopOfferItem");
+  TypeRegistry::RegisterComponent<UIShopTab>("UIShopTab");
+  TypeRegistry::RegisterComponent<UIButtonIconPosition>("UIButtonIconPosition");
+  TypeRegistry::RegisterComponent<UIIngameRewardedAdButton>("UIIngameRewardedAdButton");
+  TypeRegistry::RegisterComponent<UILevelProgressSegmented>("UILevelProgressSegmented");
+  TypeRegistry::RegisterComponent<UIPopupOpener>("UIPopupOpener");
+  TypeRegistry::RegisterComponent<UIRateUsPopup>("UIRateUsPopup");
+  TypeRegistry::RegisterComponent<UIRateUsPopupAnimations>("UIRateUsPopupAnimations");
+  TypeRegistry::RegisterComponent<UIRateUsFeeedbackPopupAnimations>("UIRateUsFeeedbackPopupAnimations");
+  TypeRegistry::RegisterComponent<UIRewardEntryBurstEffect>("UIRewardEntryBurstEffect");
+  TypeRegistry::RegisterComponent<UISettingsButton>("UISettingsButton");
+  TypeRegistry::RegisterComponent<UITapToPlayAnimation>("UITapToPlayAnimation");
+  TypeRegistry::RegisterComponent<VerticalGrowingGrid>("VerticalGrowingGrid");
+  TypeRegistry::RegisterComponent<URLOpener>("URLOpener");
+  TypeRegistry::RegisterComponent<UIDailySpinScreen>("UIDailySpinScreen");
+  TypeRegistry::RegisterComponent<UIDailySpinPiePart>("UIDailySpinPiePart");
+  TypeRegistry::RegisterComponent<UIDailySpinPrizeEntry>("UIDailySpinPrizeEntry");
+  TypeRegistry::RegisterComponent<UILevelProgress>("UILevelProgress");
+  TypeRegistry::RegisterComponent<UICurrencyEntry>("UICurrencyEntry");
+  TypeRegistry::RegisterComponent<UIButtonNotification>("UIButtonNotification");
+  TypeRegistry::RegisterComponent<UIToggleButton>("UIToggleButton");
+  TypeRegistry::RegisterComponent<UISubSettingsButton>("UISubSettingsButton");
+  TypeRegistry::RegisterComponent<UIRateUsButton>("UIRateUsButton");
 
   ModuleRegistry::Register<IUIManager>([] { return std::make_shared<UIManager>(); });
+  ModuleRegistry::Register<IGameEconomicsManager>([] { return std::make_shared<GameEconomicsManager>(); });
 }
 
 }  // namespace kivo

@@ -64,6 +64,12 @@ class CheckedBinaryProtocolT final : public apache::thrift::protocol::TBinaryPro
     return ReadElements<apache::thrift::protocol::TSet>(elemType, size);
   }
 
+  // Thrift's skip reads through the concrete protocol's own readers, past the checks above: skip
+  // through the virtual ones, so an unknown field holding a damaged container is refused too.
+  uint32_t skip_virt(TType type) override {
+    return apache::thrift::protocol::skip(static_cast<apache::thrift::protocol::TProtocol&>(*this), type);
+  }
+
  private:
   static TType Checked(int8_t byte) {
     switch (byte) {

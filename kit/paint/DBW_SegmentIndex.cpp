@@ -19,6 +19,14 @@ constexpr float kCellsPerTriangle = 2.0f;
 constexpr size_t kMaxCells = size_t{1} << 22;
 constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
 
+// The cell along one axis of a coordinate `offset` from the grid's low corner. Clamped while still a
+// float: across a flat extent the cell is so thin that the quotient does not fit an int.
+int CellAlong(float offset, float cell, int size) {
+  const float at = std::floor(offset / cell);
+  if (!(at > 0.0f)) return 0;
+  return at >= static_cast<float>(size - 1) ? size - 1 : static_cast<int>(at);
+}
+
 // The segment test of DBW_Helper::IntersectEdges, the same values and the same answer, with its tests
 // combined instead of taken one by one: hits are rare among candidates and hard to predict.
 bool Intersect(const Vec3& start, const Vec3& d, const Vec3& a, const Vec3& edge1, const Vec3& edge2, Vec3& weights,
@@ -97,8 +105,8 @@ void DBW_SegmentIndex::Build(std::span<const std::unique_ptr<DBW_Triangle>> tria
     Vec3 lo = t.Min(), hi = t.Max();
     DBW_BoxRay::Widen(lo, hi);
     for (int a = 0; a < 3; ++a) {
-      from[a] = std::clamp(static_cast<int>(std::floor((lo[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
-      to[a] = std::clamp(static_cast<int>(std::floor((hi[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
+      from[a] = CellAlong(lo[a] - _lo[a], _cell[a], _size[a]);
+      to[a] = CellAlong(hi[a] - _lo[a], _cell[a], _size[a]);
     }
   };
   const auto forEachCell = [&](const DBW_Triangle& t, auto&& fn) {
@@ -143,7 +151,7 @@ DBW_SegmentIndex::Hit DBW_SegmentIndex::Nearest(const Vec3& start, const Vec3& e
   int cell[3], step[3];
   float next[3], stride[3];
   for (int a = 0; a < 3; ++a) {
-    cell[a] = std::clamp(static_cast<int>(std::floor((at[a] - _lo[a]) / _cell[a])), 0, _size[a] - 1);
+    cell[a] = CellAlong(at[a] - _lo[a], _cell[a], _size[a]);
     if (direction[a] > 0.0f) {
       step[a] = 1;
       next[a] = (_lo[a] + static_cast<float>(cell[a] + 1) * _cell[a] - start[a]) * ray.inverse()[a];

@@ -3,6 +3,9 @@
 #include "levels/skill/DoNail/GameManager.h"
 #include "levels/skill/DoNail/NailPolishBottle.h"
 #include "levels/skill/EmojiSorting/EmojiSortingController.h"
+#include "levels/skill/ForthScene/DragForDressUp.h"
+#include "levels/skill/ForthScene/DrapM.h"
+#include "levels/skill/ForthScene/GameManager.h"
 #include "levels/skill/EmojiSorting/GameManager.h"
 #include "levels/skill/EmojiSorting/LineManager.h"
 #include "levels/skill/IceCream/DragManager.h"
@@ -13,6 +16,7 @@
 #include "levels/skill/BalloonPop/GameManager.h"
 #include "levels/skill/CakeMiniGame/GameManager.h"
 #include "levels/skill/CakeMiniGame/Knife.h"
+#include "levels/skill/CleanPoop/GameManager.h"
 #include "levels/skill/GiftMiniGame/CameraFollow.h"
 #include "levels/skill/GiftMiniGame/CharEvent.h"
 #include "levels/skill/GiftMiniGame/GameManager.h"
@@ -21,10 +25,24 @@
 #include "levels/skill/MiniGameDrum/NoteSpawner.h"
 #include "levels/skill/MiniGameDrum/NotesController.h"
 #include "levels/skill/PackageOpening/GameManager.h"
+#include "levels/skill/PairHiddenImages/GameManager.h"
 #include "levels/skill/PiggyBank/GameManager.h"
 #include "levels/skill/PrepareMilk/GameManager.h"
 #include "levels/skill/PutBabyToSleep/GameManager.h"
+#include "levels/skill/SortingItems/GameManager.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/BuyToys/GameManager.h"
+#include "levels/skill/FindingDifferences/GameManager.h"
+#include "levels/skill/OnlineShopping/GameManager.h"
+#include "levels/skill/PuzzlePieces/GameManager.h"
+#include "levels/skill/ShelfSorting/GameManager.h"
+#include "levels/skill/SimpleBabyGame/GameManager.h"
+#include "levels/skill/UltraSound/FetusController.h"
+#include "levels/skill/UltraSound/GameManager.h"
+#include "levels/skill/XRay/GameManager.h"
+#include "levels/skill/XRay/Scanner.h"
+#include "levels/skill/ThirdScene/Collider3D.h"
+#include "levels/skill/ThirdScene/GameManager.h"
 #include "levels/skill/DrivingHospital/DrivingController.h"
 #include "levels/skill/DrivingHospital/GameManager.h"
 #include "levels/skill/Cleaner/CarpetCleaner.h"
@@ -76,6 +94,46 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<PrepareMilk::MilkPack>("PrepareMilk.MilkPack");
   TypeRegistry::RegisterComponent<PrepareMilk::HeaterSign>("PrepareMilk.HeaterSign");
   TypeRegistry::RegisterComponent<PutBabyToSleep::GameManager>("PutBabyToSleep.GameManager");
+  TypeRegistry::RegisterComponent<UltraSound::GameManager>("UltraSound.GameManager");
+  TypeRegistry::RegisterComponent<UltraSound::FetusController>("UltraSound.FetusController");
+  TypeRegistry::RegisterComponent<XRay::GameManager>("XRay.GameManager");
+  TypeRegistry::RegisterComponent<XRayChar>("XRayChar");
+  TypeRegistry::RegisterComponent<XRayObj>("XRayObj");
+  TypeRegistry::RegisterComponent<DragManager>("DragManager");
+  TypeRegistry::RegisterComponent<XRayCollider>("XRayCollider");
+  TypeRegistry::RegisterComponent<DetectableObject>("DetectableObject");
+  TypeRegistry::RegisterComponent<HiddenScanner>("HiddenScanner");
+  TypeRegistry::RegisterComponent<BuyToys::GameManager>("BuyToys.GameManager");
+  TypeRegistry::RegisterComponent<BuyToys::Cart>("BuyToys.Cart");
+  TypeRegistry::RegisterComponent<BuyToys::Toy>("BuyToys.Toy");
+  TypeRegistry::RegisterComponent<PuzzlePieces::GameManager>("PuzzlePieces.GameManager");
+  TypeRegistry::RegisterComponent<PuzzlePieces::PuzzleObject>("PuzzlePieces.PuzzleObject");
+  TypeRegistry::RegisterComponent<PuzzlePieces::DragManager>("PuzzlePieces.DragManager");
+  TypeRegistry::RegisterComponent<ShelfSorting::GameManager>("ShelfSorting.GameManager");
+  TypeRegistry::RegisterComponent<ShelfSorting::DragObject>("ShelfSorting.DragObject");
+  TypeRegistry::RegisterComponent<ShelfSorting::Checking>("ShelfSorting.Checking");
+  TypeRegistry::RegisterComponent<SimpleBabyGame::GameManager>("SimpleBabyGame.GameManager");
+  TypeRegistry::RegisterComponent<SimpleBabyGame::ShapeObj>("SimpleBabyGame.ShapeObj");
+  TypeRegistry::RegisterComponent<Board>("Board");
+  TypeRegistry::RegisterComponent<::GameManager>("GameManager");
+  TypeRegistry::RegisterComponent<FindingDifferences::Find>("FindingDifferences.Find");
+  TypeRegistry::RegisterComponent<OnlineShopping::GameManager>("OnlineShopping.GameManager");
+  TypeRegistry::RegisterComponent<OnlineShopping::Item>("OnlineShopping.Item");
+  TypeRegistry::RegisterComponent<TripManager>("TripManager");
+  TypeRegistry::RegisterComponent<ThirdScene::GameManager>("ThirdScene.GameManager");
+  TypeRegistry::RegisterComponent<Collider3D>("Collider3D");
+  TypeRegistry::RegisterComponent<CleanPoop::GameManager>("CleanPoop.GameManager");
+  TypeRegistry::RegisterComponent<CleanPoop::EmojiPoop>("CleanPoop.EmojiPoop");
+  TypeRegistry::RegisterComponent<PairHiddenImages::GameManager>("PairHiddenImages.GameManager");
+  TypeRegistry::RegisterComponent<PairHiddenImages::FindPair>("PairHiddenImages.FindPair");
+  TypeRegistry::RegisterComponent<SortingItems::GameManager>("SortingItems.GameManager");
+  TypeRegistry::RegisterComponent<SortingItems::Checking>("SortingItems.Checking");
+  TypeRegistry::RegisterComponent<SortingItems::DragManager>("SortingItems.DragManager");
+  TypeRegistry::RegisterComponent<SortingItems::MyDrag>("SortingItems.MyDrag");
+  TypeRegistry::RegisterComponent<SortingItems::LevelManager>("SortingItems.LevelManager");
+  TypeRegistry::RegisterComponent<ForthScene::GameManager>("ForthScene.GameManager");
+  TypeRegistry::RegisterComponent<DragForDressUp>("DragForDressUp");
+  TypeRegistry::RegisterComponent<DrapM>("DrapM");
   TypeRegistry::RegisterComponent<DrivingHospital::GameManager>("DrivingHospital.GameManager");
   TypeRegistry::RegisterComponent<DrivingHospital::DrivingController>("DrivingHospital.DrivingController");
   TypeRegistry::RegisterComponent<DrivingHospital::AI>("DrivingHospital.AI");

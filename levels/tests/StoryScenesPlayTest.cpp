@@ -122,6 +122,9 @@ const std::vector<ContractCase> kContract = {
     {"ButtonsAndGoAwayScene", "Canvas/TalkingBubble1", 0.0, true, false},
     {"SortTheShelf", "Canvas/TalkingBubble1", 0.5, true, false},
     {"SelfCare", "Canvas/TalkingBubble", 1.2, true, false},
+    {"NieceNeedsAdvice", "Canvas/PhonePage", 3.0, true, false},
+    {"PuppyAtDoor", "Canvas/VideoButton", 8.1, true, false},
+    {"CPIVideo", "Canvas/PhoneUI", 0.55, true, false},  // 0.1 s before its first poll
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StoryContractTable, ::testing::ValuesIn(kContract),
@@ -161,9 +164,22 @@ TEST_P(StoryScenePlayThrough, PlaysFromItsStartToItsAdvance) {
 
 const std::vector<PlayCase> kScenes = {
     // No rewarded ad here: the bonus row's popup is closed and "no thanks" skips the bonus scene.
-    {"BoyFriendOrHusband", 2, ""}, {"MomScene", 1, ""},     {"WhoDoITell", 1, ""},
-    {"CrampsScene", 1, ""},        {"WantIceCream", 1, ""}, {"WantIceCream", 1, "", {{"IceCreamCounter", 1}}},
-    {"OrderFoodScene", 1, ""},     {"ChatWithDad", 1, ""},  {"ComplimentScene", 1, ""},
+    {"BoyFriendOrHusband", 2, ""},
+    {"MomScene", 1, ""},
+    {"WhoDoITell", 1, ""},
+    {"CrampsScene", 1, ""},
+    {"WantIceCream", 1, ""},
+    {"WantIceCream", 1, "", {{"IceCreamCounter", 1}}},
+    {"OrderFoodScene", 1, ""},
+    {"ChatWithDad", 1, ""},
+    {"ComplimentScene", 1, ""},
+    // Without an ad the chat's popup is closed and "busy" ends it; with one the answer row would.
+    {"NieceNeedsAdvice", 1, "", {}, true},
+    // Without an ad the puppy is given away; "no thanks" to the cake moves two levels on.
+    {"PuppyAtDoor", 1, ""},
+    {"PuppyAtDoor", 1, "", {{"PuppySceneLoadCount", 1}}},
+    {"SmashCake", 2, "", {}, true},
+    {"CPIVideo", 1, ""},
 };
 
 std::vector<Case> Cases() {

@@ -268,6 +268,7 @@ class MeasurementFixture : public ::testing::Test {
         std::static_pointer_cast<kivo::IAttributionSettings>(attributionSettings));
     c.BindInstance<kivo::IConsentManager>(consent);
     c.BindInstance<kivo::IConsentSettings>(std::static_pointer_cast<kivo::IConsentSettings>(consentSettings));
+    if (bindMore) bindMore(c);
 
     auto& rootObject = engine->CreateObject("KivoGameManager");
     rootObject.SetActive(false);
@@ -339,6 +340,8 @@ class MeasurementFixture : public ::testing::Test {
   std::shared_ptr<kivo::AttributionManager> attribution = std::make_shared<kivo::AttributionManager>();
   std::shared_ptr<kivo::ConsentManager> consent = std::make_shared<kivo::ConsentManager>();
   kivo::KivoGameManager* root = nullptr;
+  // Further modules a test suite puts on the root (bound before the root takes its modules).
+  std::function<void(kivo::DiContainer&)> bindMore;
 };
 
 }  // namespace measuretest

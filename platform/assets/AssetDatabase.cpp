@@ -1,5 +1,6 @@
 #include "platform/assets/AssetDatabase.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/engine/Asset.h"
@@ -271,6 +272,42 @@ AssetDatabase& AssetDatabase::Current() {
   return Engine::Current().System<AssetDatabase>();
 }
 
+namespace {
+
+// The deepest nesting of objects and lists in a JSON text, outside its strings; stops counting once
+// past `limit`.
+size_t TextNestingUpTo(std::string_view text, size_t limit) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+size_t AssetDatabase::TextNesting(std::string_view text) {
+  return TextNestingUpTo(text, kMaxTextNesting);
+}
+
 std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& file, const std::string& label,
                                                 bool underRoot) {
   // Names are checked already; a symbolic link (the file or a folder on its way) could still lead out.
@@ -294,6 +331,12 @@ std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& fil
   }
   if (!in && size > 0) {
     Fail(label + ": cannot read the file");
+    return std::nullopt;
+  }
+  // The parser recurses once per level: refuse a text nested deeper than any scene could be before it
+  // runs out of stack (an object of children costs two levels: the object and its list).
+  if (const size_t depth = TextNesting(text); depth > kMaxTextNesting) {
+    Fail(label + ": values nest deeper than " + std::to_string(kMaxTextNesting) + " levels");
     return std::nullopt;
   }
   try {

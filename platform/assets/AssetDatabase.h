@@ -82,6 +82,10 @@ class AssetDatabase final : public EngineSystem {
   Multicast<const std::vector<std::string>&>& loadFailed() { return _loadFailed; }
 
   static constexpr size_t kMaxNesting = 256;
+  // Levels of objects and lists a document text may nest (objects of children take two per object).
+  static constexpr size_t kMaxTextNesting = 2 * kMaxNesting + 64;
+  // The deepest nesting of objects and lists in a JSON text (counting stops past kMaxTextNesting).
+  static size_t TextNesting(std::string_view text);
 
   // True when `file`'s real path (symbolic links followed) lies under the root; `realPath` gets it.
   bool StaysUnderRoot(const std::filesystem::path& file, std::string& realPath) const;

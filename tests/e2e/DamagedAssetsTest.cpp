@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                text.insert(text.find("\"objects\":[") + 11, deep + ",");
                                WriteText(file, text);
                              },
-                             "\"children\" nest deeper than 256 objects"},
+                             "scenes/MirrorScene.json: values nest deeper than 576 levels"},
                       Damage{"backend settings truncated",
                              [](const fs::path& a, const fs::path&) {
                                WriteText(a / "resources/KivoPlatformSettings.json", "{\"type\"");

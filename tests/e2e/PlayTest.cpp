@@ -127,9 +127,16 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   for (size_t i = 0; i < starts.size(); ++i) {
     const auto& [level, scene] = starts[i];
     ASSERT_TRUE(level >= 1 && level < static_cast<int>(order.size())) << run.road;
-    EXPECT_EQ(kivo::SelfCarePlaceOf(scene), order[level]) << "level " << level << "\n" << run.road;
+    const int previous = i == 0 ? 0 : starts[i - 1].level;
+    // A scene outside the order is reached by name from the level that loads it and keeps its number
+    // (that level may report no start of its own).
+    const auto place = kivo::SelfCarePlaceOf(scene);
+    if (i > 0 && std::find(order.begin(), order.end(), place) == order.end()) {
+      EXPECT_TRUE(level == previous || level == previous + 1) << scene << "\n" << run.road;
+      continue;
+    }
+    EXPECT_EQ(place, order[level]) << "level " << level << "\n" << run.road;
     if (i == 0) continue;
-    const int previous = starts[i - 1].level;
     if (level == 1 && previous >= static_cast<int>(order.size()) - 2) {
       wrapped = true;
     } else {

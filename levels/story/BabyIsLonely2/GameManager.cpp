@@ -63,14 +63,7 @@ engine::Routine GameManager::StartGuestSequence() {
   story::PlayClip(eClipName::doorBell);
   co_await Wait(0.24f);
   co_await Wait(1.0f);
-  walkToDoor = true;
-  story::SetBool(animCam, "In", true);
-  Invoke("MakeDogFollow", 0.3f);
-  co_await story::WhileSet(walkToDoor);
-  story::Trigger(animChar, "OpenDoor");
-  co_await Wait(0.25f);
-  story::PlayClip(eClipName::doorOpen);
-  story::SetBool(animDoor, "In", true);
+  co_await story::AnswerTheDoor(*this, walkToDoor, animCam, animChar, animDoor);
   StartCoroutine(EndSequence());
 }
 

@@ -21,7 +21,7 @@ class StoryScene : public Base {
 
   void Awake() override {
     instance = static_cast<Controller*>(this);
-    CheckForLastScene(gameSettings.get(), tapToPlay.get(), ForcedOverlay());
+    CheckForLastScene(gameSettings.get(), OverlayShown() ? tapToPlay.get() : nullptr, ForcedOverlay());
   }
   void Start() override {
     StoreSceneToResume();
@@ -40,6 +40,8 @@ class StoryScene : public Base {
   }
   // The forced-overlay form of the resume check.
   virtual bool ForcedOverlay() const { return false; }
+  // False where the scene plays without the overlay (a video form): the check then shows none.
+  virtual bool OverlayShown() const { return true; }
   virtual engine::Routine StartSequence() = 0;
 };
 

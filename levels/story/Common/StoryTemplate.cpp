@@ -168,4 +168,16 @@ engine::Routine WhileSet(const bool& flag) {
   while (flag) co_await engine::Wait(0.01f);
 }
 
+engine::Routine AnswerTheDoor(engine::Component& controller, bool& walkToDoor, engine::Ref<engine::Animator> animCam,
+                              engine::Ref<engine::Animator> animChar, engine::Ref<engine::Animator> animDoor) {
+  walkToDoor = true;
+  SetBool(animCam, "In", true);
+  controller.Invoke("MakeDogFollow", 0.3f);
+  co_await WhileSet(walkToDoor);
+  Trigger(animChar, "OpenDoor");
+  co_await engine::Wait(0.25f);
+  PlayClip(eClipName::doorOpen);
+  SetBool(animDoor, "In", true);
+}
+
 }  // namespace kivo::story

@@ -93,4 +93,9 @@ void Turn(bool turning, const engine::Ref<engine::Animator>& character, const en
 // Polls every 0.01 s while the flag (a walk of the controller that runs the routine) is set.
 engine::Routine WhileSet(const bool& flag);
 
+// She answers the door: the walk to it with the camera moving in, "MakeDogFollow" called on the controller
+// 0.3 s in, then "OpenDoor" and, 0.25 s later, the door opening with its sound.
+engine::Routine AnswerTheDoor(engine::Component& controller, bool& walkToDoor, engine::Ref<engine::Animator> animCam,
+                              engine::Ref<engine::Animator> animChar, engine::Ref<engine::Animator> animDoor);
+
 }  // namespace kivo::story

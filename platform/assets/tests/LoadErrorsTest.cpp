@@ -93,7 +93,11 @@ const BadLoad kBadLoads[] = {
      {{"scenes/Bad.json", KitchenScene(R"({"count": 1e30, "big": 1e19})")}},
      {"scenes/Bad.json: object 'Root' component 'Kitchen' field 'count': 1e+30 is out of range",
       "scenes/Bad.json: object 'Root' component 'Kitchen' field 'big': 1e+19 is out of range"}},
-    {"NestedTooDeep", {{"scenes/Bad.json", NestedScene(20000)}}, {"\"children\" nest deeper than 256 objects"}},
+    {"ChildrenNestedTooDeep", {{"scenes/Bad.json", NestedScene(270)}}, {"\"children\" nest deeper than 256 objects"}},
+    // Refused from the text, before the parser would run out of stack.
+    {"TextNestedTooDeep",
+     {{"scenes/Bad.json", NestedScene(20000)}},
+     {"scenes/Bad.json: values nest deeper than 576 levels"}},
 };
 
 class LoadErrors : public ::testing::TestWithParam<BadLoad> {
