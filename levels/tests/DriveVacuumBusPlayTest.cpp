@@ -21,14 +21,14 @@ struct PlayCase {
   std::string member;  // the play-through
   double seconds;      // game time it may take
   // Where it ends, from its start at `level` of the order.
-  std::function<bool(class ScenePlay&)> ended;
+  std::function<bool(class DriveVacuumBusPlay&)> ended;
   std::string end;
 };
 void PrintTo(const PlayCase& c, std::ostream* os) {
   *os << c.scene << " " << c.member;
 }
 
-class ScenePlay : public ColliderSceneTest, public ::testing::WithParamInterface<PlayCase> {
+class DriveVacuumBusPlay : public ColliderSceneTest, public ::testing::WithParamInterface<PlayCase> {
  public:
   using StoryTest::Active;
   using StoryTest::Shown;
@@ -43,7 +43,7 @@ bool AllTripsMarked() {
   return true;
 }
 
-TEST_P(ScenePlay, PlaysToItsEnd) {
+TEST_P(DriveVacuumBusPlay, PlaysToItsEnd) {
   const PlayCase& c = GetParam();
   engine::RegisterNavTypes();
   UseOrder(kOrder);
@@ -65,19 +65,20 @@ TEST_P(ScenePlay, PlaysToItsEnd) {
 
 const std::vector<PlayCase> kPlays = {
     {"DrivingHospital", "autoplay", 40.0,
-     [](ScenePlay& t) { return t.Active() == "Between" && StaticData::GetLevel() == 3; }, "the next level"},
+     [](DriveVacuumBusPlay& t) { return t.Active() == "Between" && StaticData::GetLevel() == 3; }, "the next level"},
     {"DrivingHospital", "autoplayRetry", 40.0,
-     [](ScenePlay& t) {
+     [](DriveVacuumBusPlay& t) {
        return t.loads == 1 && t.Active() == "DrivingHospital" && t.Shown("Canvas/Controls") &&
               StaticData::GetLevel() == 2;
      },
      "the reloaded level, playing again"},
-    {"Cleaner", "autoplay", 90.0, [](ScenePlay& t) { return t.Active() == "TeachTheBaby"; }, "its fixed exit"},
-    {"CrowdBus", "autoplay", 40.0, [](ScenePlay& t) { return t.Shown("Canvas/FailPanel") && AllTripsMarked(); },
+    {"Cleaner", "autoplay", 90.0, [](DriveVacuumBusPlay& t) { return t.Active() == "TeachTheBaby"; }, "its fixed exit"},
+    {"CrowdBus", "autoplay", 40.0,
+     [](DriveVacuumBusPlay& t) { return t.Shown("Canvas/FailPanel") && AllTripsMarked(); },
      "the last trip bursting after two closed ones"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ScenePlay, ::testing::ValuesIn(kPlays),
+INSTANTIATE_TEST_SUITE_P(Scenes, DriveVacuumBusPlay, ::testing::ValuesIn(kPlays),
                          [](const ::testing::TestParamInfo<PlayCase>& p) {
                            return p.param.scene + "_" + p.param.member;
                          });

@@ -180,9 +180,9 @@ struct SteerCase {
 void PrintTo(const SteerCase& c, std::ostream* os) {
   *os << "towards " << c.limit;
 }
-class Steering : public Ambulance, public ::testing::WithParamInterface<SteerCase> {};
+class AmbulanceSteering : public Ambulance, public ::testing::WithParamInterface<SteerCase> {};
 
-TEST_P(Steering, StopsAtTheRoadEdgeAfterAtMostOneFrame) {
+TEST_P(AmbulanceSteering, StopsAtTheRoadEdgeAfterAtMostOneFrame) {
   const SteerCase& c = GetParam();
   script->Key(c.key, 90);
   engine.RunFrames(92);
@@ -195,7 +195,7 @@ TEST_P(Steering, StopsAtTheRoadEdgeAfterAtMostOneFrame) {
   EXPECT_FLOAT_EQ(ambulance().transform().position().x, x) << "the next push outward is refused";
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, Steering,
+INSTANTIATE_TEST_SUITE_P(Edges, AmbulanceSteering,
                          ::testing::Values(SteerCase{engine::KeyCode::RightArrow, 1.0f},
                                            SteerCase{engine::KeyCode::LeftArrow, -1.0f}));
 
