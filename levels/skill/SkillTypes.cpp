@@ -53,6 +53,11 @@
 #include "levels/skill/CleanerMessyHome/GameManager.h"
 #include "levels/skill/Cleaner/CarpetCleaner.h"
 #include "levels/skill/CleanerSpecial/GameManager.h"
+#include "levels/skill/DrivingHospital/DrivingController.h"
+#include "levels/skill/DrivingHospital/GameManager.h"
+#include "levels/skill/Cleaner/GameManager.h"
+#include "levels/skill/Cleaner/Trash.h"
+#include "levels/skill/CrowdBus/CrowdLevelController.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -164,6 +169,23 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<CarpetCleaner>("CarpetCleaner");
   TypeRegistry::RegisterComponent<CleanerSpecial::GameManager>("CleanerSpecial.GameManager");
   TypeRegistry::RegisterComponent<CleanerSpecial::DragManager>("CleanerSpecial.DragManager");
+  TypeRegistry::RegisterComponent<DrivingHospital::GameManager>("DrivingHospital.GameManager");
+  TypeRegistry::RegisterComponent<DrivingHospital::DrivingController>("DrivingHospital.DrivingController");
+  TypeRegistry::RegisterComponent<DrivingHospital::AI>("DrivingHospital.AI");
+  TypeRegistry::RegisterComponent<DrivingHospital::CameraController>("DrivingHospital.CameraController");
+  TypeRegistry::RegisterComponent<DrivingHospital::Hospital>("DrivingHospital.Hospital");
+  TypeRegistry::RegisterComponent<DrivingHospital::Set>("DrivingHospital.Set");
+  TypeRegistry::RegisterComponent<Cleaner::GameManager>("Cleaner.GameManager");
+  TypeRegistry::RegisterComponent<Cleaner::CarpetCleaner>("Cleaner.CarpetCleaner");
+  TypeRegistry::RegisterComponent<Cleaner::CleanerMachine>("Cleaner.CleanerMachine");
+  TypeRegistry::RegisterComponent<Cleaner::Trash>("Cleaner.Trash");
+  TypeRegistry::RegisterComponent<Cleaner::CleaningPoint>("Cleaner.CleaningPoint");
+  TypeRegistry::RegisterComponent<Cleaner::TrashPat>("Cleaner.TrashPat");
+  TypeRegistry::RegisterComponent<Cleaner::TrashRemover>("Cleaner.TrashRemover");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdLevelController>("CrowdBus.CrowdLevelController");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdOnBusScript>("CrowdBus.CrowdOnBusScript");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdCharacter>("CrowdBus.CrowdCharacter");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdBusParts>("CrowdBus.CrowdBusParts");
 }
 
 }  // namespace kivo
