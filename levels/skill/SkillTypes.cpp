@@ -166,7 +166,6 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<ColorWithBaby::DrawOneByOne>("ColorWithBaby.DrawOneByOne");
   TypeRegistry::RegisterComponent<CleanerMessyHome::GameManager>("CleanerMessyHome.GameManager");
   TypeRegistry::RegisterComponent<CleanerMessyHome::TidyUp>("CleanerMessyHome.TidyUp");
-  TypeRegistry::RegisterComponent<CarpetCleaner>("CarpetCleaner");
   TypeRegistry::RegisterComponent<CleanerSpecial::GameManager>("CleanerSpecial.GameManager");
   TypeRegistry::RegisterComponent<CleanerSpecial::DragManager>("CleanerSpecial.DragManager");
   TypeRegistry::RegisterComponent<DrivingHospital::GameManager>("DrivingHospital.GameManager");

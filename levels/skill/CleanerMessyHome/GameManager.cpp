@@ -39,6 +39,7 @@ void GameManager::Bind(engine::Fields& f) {
 }
 
 void GameManager::BeginPlay() {
+  Cleaner::CarpetCleaner::messyHome = engine::InterfaceRef<Cleaner::SwipeHelpOwner>(*this);
   ShowVacuum();
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "levels/skill/Cleaner/CarpetCleaner.h"
 #include "levels/skill/Common/SkillLevel.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -18,10 +19,12 @@ class TidyUp;
 //   {"type": "CleanerMessyHome.GameManager", "fields": {"tidyUp": ["Items/Toy"], "helpTap": "Canvas/HelpTap",
 //     "helpSwipe": "Canvas/HelpSwipe", "controls": "Canvas/Controls", "cleaner": "Vacuum",
 //     "fillBar": "Canvas/BarFrame/FillBar", "cleanRug": "Rug/Clean", "unCleanRug": "Rug/Dirty", ...}}
-class GameManager : public kivo::skill::SkillLevel<GameManager> {
+class GameManager : public kivo::skill::SkillLevel<GameManager>, public Cleaner::SwipeHelpOwner {
  public:
   GameManager();
   void Bind(engine::Fields& f) override;
+  // The carpet cleaner hides this level's swipe hint once the vacuum has been moved.
+  engine::GameObject* HelpSwipe() const override { return helpSwipe.get(); }
 
   void CheckForTidyUpComplete();
   void IsColoringCompleted();
