@@ -2,6 +2,7 @@
 
 #include "core/ModuleRegistry.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/render/Camera.h"
 #include "ui/GameEconomicsManager.h"
 #include "ui/GlobalUIConfigurations.h"
 #include "ui/UIDailySpinScreen.h"
@@ -38,6 +39,8 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterComponent<UIPopup>("UIPopup");
   TypeRegistry::RegisterComponent<UIKivoEditableCanvas>("UIKivoEditableCanvas");
   TypeRegistry::RegisterComponent<UIMobileDeviceFrameCanvas>("UIMobileDeviceFrameCanvas");
+  // The result screen's template renders its rotating coin with a camera of its own.
+  TypeRegistry::RegisterComponent<engine::Camera>("Camera");
   TypeRegistry::RegisterComponent<UIResultScreen>("UIResultScreen");
   TypeRegistry::RegisterComponent<UIRetryScreen>("UIRetryScreen");
   TypeRegistry::RegisterComponent<UIRewardEntry>("UIRewardEntry");

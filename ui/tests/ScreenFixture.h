@@ -9,8 +9,6 @@
 #include "ads/AdManager.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTypes.h"
 #include "ui/tests/EconomyFixture.h"
 
 namespace uitest {
@@ -44,8 +42,6 @@ class ScreenFixture : public EconomyFixture {
   static constexpr int32_t kCoinReward = 1;
 
   ScreenFixture() {
-    engine::RegisterRenderTypes();
-    engine::RegisterCameraTypes();
     ads = scripted;
     auto reward = std::make_shared<kivo::RewardContentItem>();
     reward->itemID = kCoinReward;
