@@ -23,7 +23,7 @@ namespace {
 using engine::Log;
 using ShopJson = nlohmann::json;
 
-enum : std::uintptr_t { kCoinsHandler = 1, kRewardedHandler, kNewItemHandler };
+enum : std::uintptr_t { kCoinsHandler = 1, kRewardedHandler, kNewItemHandler, kFinishedHandler };
 
 GameEconomicsController* Controller() {
   return GameEconomicsController::Instance();
@@ -301,8 +301,15 @@ int32_t KivoShopScreen::PriceOf(ItemRarity rarity) {
 }
 
 KivoShopScreen::KivoShopScreen()
-    : _rewarded(this, kRewardedHandler, [this](const std::string& context, const std::string&) {
-        if (context == "ShopRewarded") OnRewardPaid();
+    : _rewarded(this, kRewardedHandler,
+                [this](const std::string& context, const std::string&) {
+                  if (context == "ShopRewarded") OnRewardPaid();
+                }),
+      // An ad closed without its reward frees the button again.
+      _finished(this, kFinishedHandler, [this](const std::string& context, const std::string&) {
+        if (context != "ShopRewarded" || !_waitingForReward) return;
+        StopWaitingForAd();
+        screens::SetGameState(GameState::MainMenu);
       }) {
   for (auto rarity : kShopItemRarities) _unlockedShopItems[rarity] = {};
   Expose("BuyRandomBox", &KivoShopScreen::BuyRandomBox);
@@ -414,7 +421,7 @@ void KivoShopScreen::Start() {
 
 void KivoShopScreen::OnDestroy() {
   if (auto* controller = Controller()) controller->TotalCoinsChanged.Remove({this, kCoinsHandler});
-  if (auto ads = screens::Ads()) ads->UnsubscribeRewardedAdRewarded(_rewarded);
+  StopWaitingForAd();
 }
 
 void KivoShopScreen::SettlePendingCharge(ShopSave& save) {
@@ -500,8 +507,7 @@ void KivoShopScreen::CloseScreen() {
   if (_3dPreviewObject) engine::Destroy(_3dPreviewObject);
   _3dPreviewObject = nullptr;
   // An ad still showing pays nothing into a closed shop.
-  if (auto ads = screens::Ads()) ads->UnsubscribeRewardedAdRewarded(_rewarded);
-  _waitingForReward = false;
+  StopWaitingForAd();
   gameObject().SetActive(false);
   OnScreenClosed.Raise();
   if (auto* controller = Controller(); controller && controller->ActiveScreen() == this)
@@ -685,18 +691,26 @@ void KivoShopScreen::OnRewardedButtonClicked() {
   auto ads = screens::Ads();
   if (ads) {
     ads->SubscribeRewardedAdRewarded(_rewarded);
+    ads->SubscribeRewardedAdFinished(_finished);
     ads->ShowRewardedAd("ShopRewarded");
   }
   if (Controller() && Controller()->DevelopmentMode()) OnRewardPaid();
   screens::DispatchGameEvent(GameEventType::OnRewardMultiplyAccepted);
 }
 
+void KivoShopScreen::StopWaitingForAd() {
+  _waitingForReward = false;
+  if (auto ads = screens::Ads()) {
+    ads->UnsubscribeRewardedAdRewarded(_rewarded);
+    ads->UnsubscribeRewardedAdFinished(_finished);
+  }
+}
+
 void KivoShopScreen::OnRewardPaid() {
   if (!_waitingForReward) return;
-  _waitingForReward = false;
   Log::Info("Shop screen unsubscribe events");
   screens::SetGameState(GameState::MainMenu);
-  if (auto ads = screens::Ads()) ads->UnsubscribeRewardedAdRewarded(_rewarded);
+  StopWaitingForAd();
   if (Controller()) Controller()->AddCoins(RewardedCoins);
   RefreshBuyButton();
 }

@@ -218,7 +218,9 @@ class KivoShopScreen : public engine::Component, public IGameEconomicsScreen {
   ItemRarity _previouslySelectedItemRarity = ItemRarity::Common;
   ItemCategoryPage* _activeItemCategory = nullptr;
   engine::GameObject* _3dPreviewObject = nullptr;
+  void StopWaitingForAd();
   OnRewardedAdRewarded _rewarded;
+  OnRewardedAdFinished _finished;
 };
 
 }  // namespace kivo

@@ -305,7 +305,13 @@ TEST_F(ItemShopTest, RewardedCoinsComeOnlyFromTheShopsOwnAdWhileItIsOpen) {
   EXPECT_EQ(controller->GetTotalCoins(), 600);
   EXPECT_EQ(states->GetCurrentState(), kivo::GameState::MainMenu);
 
+  // An ad closed early pays nothing and frees the button for another.
   Tap(Path("RewardedButton"));
+  scripted->CloseRewarded(false);
+  EXPECT_EQ(controller->GetTotalCoins(), 600);
+  EXPECT_EQ(states->GetCurrentState(), kivo::GameState::MainMenu);
+  Tap(Path("RewardedButton"));
+  EXPECT_EQ(scripted->shownRewarded.size(), 3u);
   Tap(Path("CloseButton"));
   EXPECT_FALSE(Active(kShop));
   EXPECT_FALSE(controller->ActiveScreen());
