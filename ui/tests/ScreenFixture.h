@@ -3,6 +3,7 @@
 // The framework screens on the root with the economy module: an ad module whose readiness the test
 // sets and whose shown ads the test plays out, the screens' templates from the assets, a reward of 50
 // coins in the catalog, and taps through the input layer.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ class ScriptedAds : public kivo::AdManager {
     CallbackRewardedAdFinished(context, "unit");
   }
 
+  int LastPlayedLevel() const override {
+    return lastPlayedLevel ? *lastPlayedLevel : kivo::AdManager::LastPlayedLevel();
+  }
+
   bool rewardedReady = true;
+  std::optional<int> lastPlayedLevel;  // the level the ad module has recorded, when the test sets one
   bool interstitialReady = false;
   int interstitialRequests = 0;
   std::vector<std::string> shownRewarded;
