@@ -2,12 +2,20 @@
 
 #include "platform/engine/TypeRegistry.h"
 #include "ui/devtools/AdaptiveQualitySettings.h"
+#include "ui/devtools/AdminPanel.h"
 
 namespace kivo {
 
 void RegisterDevToolsTypes() {
   using engine::TypeRegistry;
   TypeRegistry::RegisterComponent<AdaptiveQualitySettings>("AdaptiveQualitySettings");
+  TypeRegistry::RegisterComponent<AdminPanelController>("AdminPanelController");
+  TypeRegistry::RegisterComponent<AdminPanelToggleBehaviour>("AdminPanelToggleBehaviour");
+  TypeRegistry::RegisterComponent<TabsController>("TabsController");
+  TypeRegistry::RegisterComponent<TabButtonElement>("TabButtonElement");
+  TypeRegistry::RegisterComponent<FPSCounter>("FPSCounter");
+  TypeRegistry::RegisterComponent<ProfilePageElement>("ProfilePageElement");
+  TypeRegistry::RegisterAsset<TabPageConfiguration>("TabPageConfiguration");
 }
 
 }  // namespace kivo
