@@ -3,6 +3,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "ui/devtools/AdaptiveQualitySettings.h"
 #include "ui/devtools/AdminPanel.h"
+#include "ui/devtools/AdminPanelPages.h"
 
 namespace kivo {
 
@@ -15,6 +16,11 @@ void RegisterDevToolsTypes() {
   TypeRegistry::RegisterComponent<TabButtonElement>("TabButtonElement");
   TypeRegistry::RegisterComponent<FPSCounter>("FPSCounter");
   TypeRegistry::RegisterComponent<ProfilePageElement>("ProfilePageElement");
+  TypeRegistry::RegisterComponent<AdNetworksPageElement>("AdNetworksPageElement");
+  TypeRegistry::RegisterComponent<AdNetworkEntryElement>("AdNetworkEntryElement");
+  TypeRegistry::RegisterComponent<LogPageElement>("LogPageElement");
+  TypeRegistry::RegisterComponent<LogPageEntryElement>("LogPageEntryElement");
+  TypeRegistry::RegisterComponent<ExpandableUI>("ExpandableUI");
   TypeRegistry::RegisterAsset<TabPageConfiguration>("TabPageConfiguration");
 }
 

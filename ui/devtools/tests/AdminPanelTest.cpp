@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "ui/devtools/AdminPanel.h"
+#include "ui/devtools/AdminPanelPages.h"
 #include "ui/devtools/tests/DevToolsFixture.h"
 
 namespace {
@@ -96,6 +97,49 @@ TEST_F(AdminPanel, TheButtonShowsThePanelWithItsFirstTabAndTheCounterShowsTheFra
   input->TapOn("AdminPanelCanvas/ToggleButton");
   Frames(2);
   EXPECT_EQ(engine::ScriptedInput::FindActive("AdminPanelCanvas/Parent"), nullptr);
+}
+
+// The rows under a page's content, as their texts.
+std::vector<std::string> Rows(kivo::TabsController& tabs, const std::string& tab, bool shownOnly) {
+  std::vector<std::string> rows;
+  auto* content = tabs.Page(tab)->transform().Find("Content");
+  for (auto* child : content->gameObject().GetComponentsInChildren<engine::Text>(!shownOnly))
+    rows.push_back(child->text());
+  return rows;
+}
+
+TEST_F(AdminPanel, TabsSwitchPagesAndThePagesListWhatHappened) {
+  Login(true);
+  input->TapOn("AdminPanelCanvas/ToggleButton");
+  Frames(2);
+  auto& tabs = *engine::FindObjectsOfType<kivo::TabsController>().at(0);
+  ASSERT_NE(tabs.Page("Log"), nullptr);
+  EXPECT_FALSE(tabs.Page("Log")->activeInHierarchy());
+
+  engine::Log::Warning("Level three started");
+  engine::Log::Info("tap on the door");
+  ads->CallbackBannerAdImpression("NetA", "p", 0.1, "unit", 1);
+  ads->CallbackRewardedAdImpression("coins", "NetA", "p", 0.1, "unit", 1);
+  ads->CallbackInterstitialAdImpression("ctx", "NetB", "p", 0.1, "unit", 1);
+  Frames(3);
+
+  auto buttons = engine::FindObjectsOfType<kivo::TabButtonElement>();
+  ASSERT_EQ(buttons.size(), 3u);
+  buttons[1]->toggle()->SetIsOn(true);
+  Frames(1);
+  EXPECT_FALSE(tabs.Page("Profile")->activeInHierarchy());
+  EXPECT_TRUE(tabs.Page("Log")->activeInHierarchy());
+  EXPECT_THAT(Rows(tabs, "Log", true),
+              ::testing::IsSupersetOf({"<color=yellow>Warning: </color>\nLevel three started\n",
+                                       "<color=green>Log: </color>\ntap on the door\n"}));
+  auto* logPage = tabs.Page("Log")->GetComponent<kivo::LogPageElement>();
+  logPage->OnSearchFilterEditEnd("LEVEL");
+  EXPECT_THAT(Rows(tabs, "Log", true), ::testing::Each(::testing::HasSubstr("evel")));
+  EXPECT_THAT(Rows(tabs, "Log", true), ::testing::Contains(::testing::HasSubstr("Level three started")));
+  logPage->OnSearchFilterEditEnd("");
+  EXPECT_THAT(Rows(tabs, "Log", true), ::testing::Contains(::testing::HasSubstr("tap on the door")));
+
+  EXPECT_THAT(Rows(tabs, "Ad Networks", false), ::testing::ElementsAre("    NetA Banner", "    NetB Interstitial"));
 }
 
 TEST(AdminPanelTexts, FrameTimesAndMemoryReadAsTheDeveloperExpects) {
