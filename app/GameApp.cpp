@@ -55,6 +55,7 @@
 #include "platform/ui/UiTypes.h"
 #include "tools/backend/BackendServer.h"
 #include "ui/UiModuleTypes.h"
+#include "ui/devtools/DevToolsTypes.h"
 
 #ifndef KIVO_ASSETS_DIR
 #define KIVO_ASSETS_DIR "assets"
@@ -76,6 +77,7 @@ void RegisterAllTypes() {
   kivo::RegisterAdsTypes();
   kivo::RegisterMeasurementTypes();
   kivo::RegisterUiModuleTypes();
+  kivo::RegisterDevToolsTypes();
   kivo::RegisterFlowTypes();
   kivo::RegisterKitTypes();
   kivo::RegisterLevelTypes();
