@@ -45,6 +45,11 @@ inline std::shared_ptr<kivo::LevelsOrderScriptable> MakeOrder(const std::vector<
   return order;
 }
 
+// An order with `scene` at level 3 between stand-ins, so any advance shows where it went.
+inline std::vector<std::string> Around(const std::string& scene, const std::string& next = "After") {
+  return {"MirrorScene", "MirrorScene", "Before", scene, next, "Later"};
+}
+
 // A fresh engine on a 1/60 s clock with the game's assets, an empty in-memory preference store, a fresh
 // process state, scripted input, and the game's sound player (kept across loads, as the splash scene's).
 class StoryTest : public ::testing::Test {
