@@ -21,6 +21,7 @@
 #include "core/platform/KivoPlatformClient.h"
 #include "core/platform/KivoPlatformService.h"
 #include "core/platform/KivoPlatformSettings.h"
+#include "flow/FlowScenes.h"
 #include "flow/FlowTypes.h"
 #include "flow/RemoteConfigManager.h"
 #include "flow/StaticData.h"
@@ -45,11 +46,11 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/services/MediationSdk.h"
-#include "platform/services/NativeBridge.h"
 #include "platform/services/AppAnalyticsService.h"
 #include "platform/services/AttributionSdk.h"
 #include "platform/services/GameAnalyticsService.h"
+#include "platform/services/MediationSdk.h"
+#include "platform/services/NativeBridge.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
@@ -271,6 +272,12 @@ int RunPlay(const PlayOptions& options, std::FILE* out) {
     const auto& names = engine.SceneNames();
     if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
       std::fprintf(stderr, "kivo-game: '%s' is no built-in scene ('kivo-game scenes' lists them)\n",
+                   options.scene.c_str());
+      return 2;
+    }
+    // The splash resumes the saved scene, so starting "at" a start-up scene would never reach a level.
+    if (kivo::FlowScenes::IsStartUp(options.scene)) {
+      std::fprintf(stderr, "kivo-game: '%s' is a start-up scene; every run passes through it on its own\n",
                    options.scene.c_str());
       return 2;
     }
