@@ -21,6 +21,7 @@
 #include "core/platform/KivoPlatformClient.h"
 #include "core/platform/KivoPlatformService.h"
 #include "core/platform/KivoPlatformSettings.h"
+#include "flow/FlowScenes.h"
 #include "flow/FlowTypes.h"
 #include "flow/RemoteConfigManager.h"
 #include "flow/StaticData.h"
@@ -56,6 +57,7 @@
 #include "platform/ui/UiTypes.h"
 #include "tools/backend/BackendServer.h"
 #include "ui/UiModuleTypes.h"
+#include "ui/devtools/DevToolsTypes.h"
 
 #ifndef KIVO_ASSETS_DIR
 #define KIVO_ASSETS_DIR "assets"
@@ -77,6 +79,7 @@ void RegisterAllTypes() {
   kivo::RegisterAdsTypes();
   kivo::RegisterMeasurementTypes();
   kivo::RegisterUiModuleTypes();
+  kivo::RegisterDevToolsTypes();
   kivo::RegisterFlowTypes();
   kivo::RegisterKitTypes();
   kivo::RegisterLevelTypes();
@@ -287,6 +290,12 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
     const auto& names = engine.SceneNames();
     if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
       std::fprintf(stderr, "kivo-game: '%s' is no built-in scene ('kivo-game scenes' lists them)\n",
+                   options.scene.c_str());
+      return 2;
+    }
+    // The splash resumes the saved scene, so starting "at" a start-up scene would never reach a level.
+    if (kivo::FlowScenes::IsStartUp(options.scene)) {
+      std::fprintf(stderr, "kivo-game: '%s' is a start-up scene; every run passes through it on its own\n",
                    options.scene.c_str());
       return 2;
     }

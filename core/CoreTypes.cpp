@@ -14,6 +14,7 @@
 #include "core/KivoMainThreadHost.h"
 #include "core/KivoSDKInitializationStep.h"
 #include "core/ModuleRegistry.h"
+#include "core/NotificationController.h"
 #include "core/SceneContext.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -27,6 +28,7 @@ void RegisterCoreTypes() {
   TypeRegistry::RegisterComponent<SceneContext>("SceneContext");
   TypeRegistry::RegisterComponent<KivoGameInstaller>("KivoGameInstaller");
   TypeRegistry::RegisterComponent<GameEventDispatcher>("GameEventDispatcher");
+  TypeRegistry::RegisterComponent<NotificationController>("NotificationController");
 
   TypeRegistry::RegisterAsset<KivoGlobalConfig>("KivoGlobalConfig");
   TypeRegistry::RegisterAsset<SDKInitializationStep>("SDKInitializationStep");

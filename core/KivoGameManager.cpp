@@ -275,14 +275,20 @@ engine::Routine KivoGameManager::CreateDebugPanel() {
     InstantiateDebugPanel();
   } else {
     engine::Log::Info("[AdminPanel] Debug Mode false");
+    // A later login that no longer allows the panel takes it away.
+    if (auto* panel = _debugPanel.get()) {
+      panel->SetActive(false);
+      engine::Destroy(panel);
+      _debugPanel = nullptr;
+    }
   }
 }
 
 void KivoGameManager::InstantiateDebugPanel() {
-  // One panel per run, however many logins succeed.
-  if (_debugPanelCreated) return;
-  if (!engine::Resources::Instantiate("AdminPanelCanvas")) return;
-  _debugPanelCreated = true;
+  // One panel at a time, however many logins succeed.
+  if (_debugPanel) return;
+  _debugPanel = engine::Resources::Instantiate("AdminPanelCanvas");
+  if (!_debugPanel) return;
   engine::Log::Info("[AdminPanel] Initialized");
 }
 

@@ -171,7 +171,7 @@ class KivoGameManager : public engine::Component, public IInjectable {
   bool _idfaReceived = false;
   bool _injected = false;
   bool _isInstance = false;
-  bool _debugPanelCreated = false;
+  engine::Ref<engine::GameObject> _debugPanel;
   std::shared_ptr<IKivoPlatform> _platform;
   engine::Multicast<> _onKivoSDKStartedEvent;
   engine::Multicast<const std::string&> _attCallbackReceived;

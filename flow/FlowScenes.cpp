@@ -13,6 +13,10 @@ bool FlowScenes::IsKnown(std::string_view name) {
   return !name.empty() && engine::SceneManager::HasScene(name);
 }
 
+bool FlowScenes::IsStartUp(std::string_view name) {
+  return name == "PelkoLogoScene" || name == "SplashScreen";
+}
+
 bool FlowScenes::Load(std::string_view name, const GameSettings* settings) {
   if (IsKnown(name)) return engine::SceneManager::LoadScene(name);
   engine::Log::Error("[GameFlow] no built-in scene named '" + std::string(name) + "'; going to level 1");

@@ -12,6 +12,8 @@ class GameSettings;
 class FlowScenes {
  public:
   static bool IsKnown(std::string_view name);
+  // The logo and splash scenes every launch passes through; a run cannot start in them.
+  static bool IsStartUp(std::string_view name);
   // Asks for the load at the end of this frame; false when neither the scene nor level 1 could be loaded.
   static bool Load(std::string_view name, const GameSettings* settings);
   // Saves `level` and loads its scene of the playing order (past the end: level 1).

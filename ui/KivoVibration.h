@@ -4,22 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/NativeBridge.h"
+#include "core/KivoAndroidBridge.h"
 
 namespace kivo {
-
-// The bridge to the publisher's native vibration library: one native object of NATIVE_CLASS_NAME, made
-// with the platform's current activity on first use and kept.
-class KivoAndroidBridge {
- public:
-  static inline std::string NATIVE_CLASS_NAME;
-  static std::shared_ptr<services::NativeObject> UtilsClass();
-  // Forgets the native object (tests).
-  static void Reset() { _utilsClass.reset(); }
-
- private:
-  static inline std::shared_ptr<services::NativeObject> _utilsClass;
-};
 
 // Vibrates the device through the native vibration library. Without the library (off Android, or not
 // installed) it logs and does nothing.

@@ -2,8 +2,12 @@
 
 #include "core/ModuleRegistry.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "ui/GameEconomicsController.h"
 #include "ui/GameEconomicsManager.h"
 #include "ui/GlobalUIConfigurations.h"
+#include "ui/KivoEconomyScreens.h"
+#include "ui/KivoShopScreen.h"
 #include "ui/UIDailySpinScreen.h"
 #include "ui/UIEventDispatcher.h"
 #include "ui/UIIngameRewardedAdButton.h"
@@ -31,6 +35,7 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterAsset<GlobalUIConfigurations>("GlobalUIConfigurations");
   TypeRegistry::RegisterAsset<GameEconomicsSettings>("GameEconomicsSettings");
   TypeRegistry::RegisterAsset<GameEconomicsSettingsInstaller>("GameEconomicsSettingsInstaller");
+  TypeRegistry::RegisterAsset<EconomicsItemData>("EconomicsItemData");
 
   TypeRegistry::RegisterComponent<UINavigationTarget>("UINavigationTarget");
   TypeRegistry::RegisterComponent<UIEventDispatcher>("UIEventDispatcher");
@@ -38,6 +43,8 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterComponent<UIPopup>("UIPopup");
   TypeRegistry::RegisterComponent<UIKivoEditableCanvas>("UIKivoEditableCanvas");
   TypeRegistry::RegisterComponent<UIMobileDeviceFrameCanvas>("UIMobileDeviceFrameCanvas");
+  // The result screen's template renders its rotating coin with a camera of its own.
+  TypeRegistry::RegisterComponent<engine::Camera>("Camera");
   TypeRegistry::RegisterComponent<UIResultScreen>("UIResultScreen");
   TypeRegistry::RegisterComponent<UIRetryScreen>("UIRetryScreen");
   TypeRegistry::RegisterComponent<UIRewardEntry>("UIRewardEntry");
@@ -55,6 +62,16 @@ void RegisterUiModuleTypes() {
   TypeRegistry::RegisterComponent<UISettingsButton>("UISettingsButton");
   TypeRegistry::RegisterComponent<UITapToPlayAnimation>("UITapToPlayAnimation");
   TypeRegistry::RegisterComponent<VerticalGrowingGrid>("VerticalGrowingGrid");
+  TypeRegistry::RegisterComponent<GameEconomicsController>("GameEconomicsController");
+  TypeRegistry::RegisterComponent<KivoResultScreen>("KivoResultScreen");
+  TypeRegistry::RegisterComponent<KivoRetryScreen>("KivoRetryScreen");
+  TypeRegistry::RegisterComponent<KivoRateUsPopup>("KivoRateUsPopup");
+  TypeRegistry::RegisterComponent<KivoCurrencyUI>("KivoCurrencyUI");
+  TypeRegistry::RegisterComponent<KivoShopButton>("KivoShopButton");
+  TypeRegistry::RegisterComponent<KivoRewardedButton>("KivoRewardedButton");
+  TypeRegistry::RegisterComponent<KivoShopScreen>("KivoShopScreen");
+  TypeRegistry::RegisterComponent<ItemCategoryPage>("ItemCategoryPage");
+  TypeRegistry::RegisterComponent<KivoShopItem>("KivoShopItem");
   TypeRegistry::RegisterComponent<URLOpener>("URLOpener");
   TypeRegistry::RegisterComponent<UIDailySpinScreen>("UIDailySpinScreen");
   TypeRegistry::RegisterComponent<UIDailySpinPiePart>("UIDailySpinPiePart");

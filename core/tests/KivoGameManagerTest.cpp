@@ -234,8 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IdfaCase{"AbsentId", std::nullopt, "True:empty_string:False:character_condition:False", false}),
     [](const auto& testCase) { return std::string(testCase.param.title); });
 
+// The panel's own parts belong to the UI layer: the root is shown a bare panel template.
+void UseBarePanelTemplate() {
+  engine::AssetDatabase::Current().SetRoot(std::string(KIVO_TEST_DATA_DIR) + "/data");
+}
+
 TEST_F(Root, DeveloperPanelWaitsForTheABModuleAndIsCreatedOncePerRun) {
   auto& root = Boot();
+  UseBarePanelTemplate();
   engine.Frame();
   platform->debugPanel = true;
   // Two logins succeed, each on the backend client's worker thread.
@@ -254,6 +260,26 @@ TEST_F(Root, DeveloperPanelWaitsForTheABModuleAndIsCreatedOncePerRun) {
   for (auto* o : engine.activeScene().GetRootGameObjects()) panels += o->name().rfind("AdminPanelCanvas", 0) == 0;
   EXPECT_EQ(panels, 1u);
   (void)root;
+}
+
+TEST_F(Root, ALaterLoginWithoutThePanelFlagTakesThePanelAway) {
+  Boot();
+  UseBarePanelTemplate();
+  engine.Frame();
+  abStep->FinalizeStep();
+  engine.RunFrames(2);
+  auto panels = [&] {
+    size_t n = 0;
+    for (auto* scene : {&engine.activeScene(), &engine.keptScene()})
+      for (auto* o : scene->GetRootGameObjects()) n += o->name().rfind("AdminPanelCanvas", 0) == 0;
+    return n;
+  };
+  for (bool allowed : {true, false, true}) {
+    platform->debugPanel = allowed;
+    platform->loginSuccessful.Raise();
+    engine.RunFrames(4);
+    EXPECT_EQ(panels(), allowed ? 1u : 0u) << allowed;
+  }
 }
 
 TEST_F(Root, LoginWithoutThePanelFlagLogsDebugModeFalse) {

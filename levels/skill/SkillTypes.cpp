@@ -31,6 +31,10 @@
 #include "levels/skill/PutBabyToSleep/GameManager.h"
 #include "levels/skill/SortingItems/GameManager.h"
 #include "levels/skill/StealSceneForDrum/GameManager.h"
+#include "levels/skill/CleaningFurniture/Cloth.h"
+#include "levels/skill/CleaningFurniture/GameManager.h"
+#include "levels/skill/ColoringWall/GameManager.h"
+#include "levels/skill/ExtinguishFire/GameManager.h"
 #include "levels/skill/BuyToys/GameManager.h"
 #include "levels/skill/FindingDifferences/GameManager.h"
 #include "levels/skill/OnlineShopping/GameManager.h"
@@ -43,6 +47,17 @@
 #include "levels/skill/XRay/Scanner.h"
 #include "levels/skill/ThirdScene/Collider3D.h"
 #include "levels/skill/ThirdScene/GameManager.h"
+#include "levels/skill/GetFaceMask/GameManager.h"
+#include "levels/skill/DrawWithBabyMiniGame/GameManager.h"
+#include "levels/skill/ColorWithBaby/GameManager.h"
+#include "levels/skill/CleanerMessyHome/GameManager.h"
+#include "levels/skill/Cleaner/CarpetCleaner.h"
+#include "levels/skill/CleanerSpecial/GameManager.h"
+#include "levels/skill/DrivingHospital/DrivingController.h"
+#include "levels/skill/DrivingHospital/GameManager.h"
+#include "levels/skill/Cleaner/GameManager.h"
+#include "levels/skill/Cleaner/Trash.h"
+#include "levels/skill/CrowdBus/CrowdLevelController.h"
 #include "platform/engine/TypeRegistry.h"
 
 namespace kivo {
@@ -88,6 +103,17 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<PrepareMilk::MilkPack>("PrepareMilk.MilkPack");
   TypeRegistry::RegisterComponent<PrepareMilk::HeaterSign>("PrepareMilk.HeaterSign");
   TypeRegistry::RegisterComponent<PutBabyToSleep::GameManager>("PutBabyToSleep.GameManager");
+  TypeRegistry::RegisterComponent<ColoringWall::GameManager>("ColoringWall.GameManager");
+  TypeRegistry::RegisterComponent<ColoringWall::DragManager>("ColoringWall.DragManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::GameManager>("CleaningFurniture.GameManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::DragManager>("CleaningFurniture.DragManager");
+  TypeRegistry::RegisterComponent<CleaningFurniture::RotationController>("CleaningFurniture.RotationController");
+  TypeRegistry::RegisterComponent<CleaningFurniture::CleaningCloth>("CleaningFurniture.CleaningCloth");
+  TypeRegistry::RegisterComponent<CleaningFurniture::ClothRotation>("CleaningFurniture.ClothRotation");
+  TypeRegistry::RegisterComponent<ExtinguishFire::GameManager>("ExtinguishFire.GameManager");
+  TypeRegistry::RegisterComponent<ExtinguishFire::DragManager>("ExtinguishFire.DragManager");
+  TypeRegistry::RegisterComponent<ExtinguishFire::FireController>("ExtinguishFire.FireController");
+  TypeRegistry::RegisterComponent<ExtinguishFire::ExtinguishFireCollider>("ExtinguishFire.ExtinguishFireCollider");
   TypeRegistry::RegisterComponent<UltraSound::GameManager>("UltraSound.GameManager");
   TypeRegistry::RegisterComponent<UltraSound::FetusController>("UltraSound.FetusController");
   TypeRegistry::RegisterComponent<XRay::GameManager>("XRay.GameManager");
@@ -128,6 +154,37 @@ void RegisterSkillTypes() {
   TypeRegistry::RegisterComponent<ForthScene::GameManager>("ForthScene.GameManager");
   TypeRegistry::RegisterComponent<DragForDressUp>("DragForDressUp");
   TypeRegistry::RegisterComponent<DrapM>("DrapM");
+  TypeRegistry::RegisterComponent<GetFaceMask::GameManager>("GetFaceMask.GameManager");
+  TypeRegistry::RegisterComponent<GetFaceMask::PeelOffCollider>("GetFaceMask.PeelOffCollider");
+  TypeRegistry::RegisterComponent<GetFaceMask::RotationController>("GetFaceMask.RotationController");
+  TypeRegistry::RegisterComponent<GetFaceMask::AnimationEvent>("GetFaceMask.AnimationEvent");
+  TypeRegistry::RegisterComponent<GetFaceMask::DragManager>("GetFaceMask.DragManager");
+  TypeRegistry::RegisterComponent<DrawWithBabyMiniGame::GameManager>("DrawWithBabyMiniGame.GameManager");
+  TypeRegistry::RegisterComponent<DrawWithBabyMiniGame::PaperMan>("DrawWithBabyMiniGame.PaperMan");
+  TypeRegistry::RegisterComponent<DrawWithBabyMiniGame::DragManager>("DrawWithBabyMiniGame.DragManager");
+  TypeRegistry::RegisterComponent<ColorWithBaby::GameManager>("ColorWithBaby.GameManager");
+  TypeRegistry::RegisterComponent<ColorWithBaby::DrawOneByOne>("ColorWithBaby.DrawOneByOne");
+  TypeRegistry::RegisterComponent<CleanerMessyHome::GameManager>("CleanerMessyHome.GameManager");
+  TypeRegistry::RegisterComponent<CleanerMessyHome::TidyUp>("CleanerMessyHome.TidyUp");
+  TypeRegistry::RegisterComponent<CleanerSpecial::GameManager>("CleanerSpecial.GameManager");
+  TypeRegistry::RegisterComponent<CleanerSpecial::DragManager>("CleanerSpecial.DragManager");
+  TypeRegistry::RegisterComponent<DrivingHospital::GameManager>("DrivingHospital.GameManager");
+  TypeRegistry::RegisterComponent<DrivingHospital::DrivingController>("DrivingHospital.DrivingController");
+  TypeRegistry::RegisterComponent<DrivingHospital::AI>("DrivingHospital.AI");
+  TypeRegistry::RegisterComponent<DrivingHospital::CameraController>("DrivingHospital.CameraController");
+  TypeRegistry::RegisterComponent<DrivingHospital::Hospital>("DrivingHospital.Hospital");
+  TypeRegistry::RegisterComponent<DrivingHospital::Set>("DrivingHospital.Set");
+  TypeRegistry::RegisterComponent<Cleaner::GameManager>("Cleaner.GameManager");
+  TypeRegistry::RegisterComponent<Cleaner::CarpetCleaner>("Cleaner.CarpetCleaner");
+  TypeRegistry::RegisterComponent<Cleaner::CleanerMachine>("Cleaner.CleanerMachine");
+  TypeRegistry::RegisterComponent<Cleaner::Trash>("Cleaner.Trash");
+  TypeRegistry::RegisterComponent<Cleaner::CleaningPoint>("Cleaner.CleaningPoint");
+  TypeRegistry::RegisterComponent<Cleaner::TrashPat>("Cleaner.TrashPat");
+  TypeRegistry::RegisterComponent<Cleaner::TrashRemover>("Cleaner.TrashRemover");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdLevelController>("CrowdBus.CrowdLevelController");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdOnBusScript>("CrowdBus.CrowdOnBusScript");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdCharacter>("CrowdBus.CrowdCharacter");
+  TypeRegistry::RegisterComponent<CrowdBus::CrowdBusParts>("CrowdBus.CrowdBusParts");
 }
 
 }  // namespace kivo

@@ -13,10 +13,6 @@ namespace {
 
 using kivo::eClipName;
 
-std::vector<std::string> Around(const std::string& scene) {
-  return {"MirrorScene", "MirrorScene", "Before", scene, "After", "Later"};
-}
-
 // --- Who is the father ---
 
 class FatherLevel : public ColliderSceneTest {

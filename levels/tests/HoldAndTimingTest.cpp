@@ -14,10 +14,6 @@ namespace {
 using engine::HapticType;
 using kivo::eClipName;
 
-std::vector<std::string> Around(const std::string& scene, const std::string& next = "After") {
-  return {"MirrorScene", "MirrorScene", "Before", scene, next, "Later"};
-}
-
 // --- The balloon ---
 
 struct NeedleCase {

@@ -81,7 +81,7 @@ TEST_F(UltraSoundLevel, TheReactionThenConfettiThenTheButtonThenTheAdvance) {
 
 class XRayLevel : public ColliderSceneTest {
  protected:
-  void SetUp() override { PlayAt({"MirrorScene", "MirrorScene", "Before", "XRay", "After", "BirthScene"}, 3); }
+  void SetUp() override { PlayAt({"MirrorScene", "MirrorScene", "Before", "XRay", "After", "DrivingHospital"}, 3); }
   XRay::GameManager& gm() { return *XRay::GameManager::instance; }
   engine::Vec3 DevicePosition() { return gm().xRay->transform().position(); }
   void DragDevice(const engine::Json& to) {
@@ -113,7 +113,7 @@ TEST_F(XRayLevel, DetectionShowsTheArrowThenConfettiThenTheButtonAndLeavesByName
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton"), 2.0, 0.05);
   EXPECT_FALSE(Shown("XRayDevice"));
   Tap("Canvas/ContinueButton");
-  ASSERT_TRUE(RunUntilScene("BirthScene", 1.0));
+  ASSERT_TRUE(RunUntilScene("DrivingHospital", 1.0));
 }
 
 TEST_F(XRayLevel, ADroppedDeviceStaysAndAMissFindsNothing) {

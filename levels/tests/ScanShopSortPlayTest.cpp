@@ -36,7 +36,7 @@ TEST_P(ScenePlay, PlaysFromItsStartToItsAdvance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScenePlay,
-                         ::testing::Values(PlayCase{"UltraSound", "After"}, PlayCase{"XRay", "BirthScene"},
+                         ::testing::Values(PlayCase{"UltraSound", "After"}, PlayCase{"XRay", "DrivingHospital"},
                                            PlayCase{"BuyToys", "PackageOpening"}, PlayCase{"PuzzlePieces", "After"},
                                            PlayCase{"ShelfSorting", "After"},
                                            PlayCase{"SimpleBabyGame", "BabyWantsToys"},

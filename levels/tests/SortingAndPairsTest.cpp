@@ -10,10 +10,6 @@
 namespace storytest {
 namespace {
 
-std::vector<std::string> Around(const std::string& scene) {
-  return {"MirrorScene", "MirrorScene", "Before", scene, "After", "Later"};
-}
-
 class SortingAndPairs : public SkillTest {
  protected:
   void Open(const std::string& scene) {

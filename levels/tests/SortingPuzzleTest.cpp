@@ -11,10 +11,6 @@ namespace {
 
 using kivo::eClipName;
 
-std::vector<std::string> Around(const std::string& scene, const std::string& next = "After") {
-  return {"MirrorScene", "MirrorScene", "Before", scene, next};
-}
-
 class SortingLevels : public ColliderSceneTest {
  protected:
   void Drag(const std::string& from, const engine::Json& to) {

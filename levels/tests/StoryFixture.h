@@ -30,6 +30,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/services/ServiceTypes.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiTypes.h"
 
@@ -42,6 +43,11 @@ inline std::shared_ptr<kivo::LevelsOrderScriptable> MakeOrder(const std::vector<
   auto order = std::make_shared<kivo::LevelsOrderScriptable>();
   order->levelsOrder.scenesName = names;
   return order;
+}
+
+// An order with `scene` at level 3 between stand-ins, so any advance shows where it went.
+inline std::vector<std::string> Around(const std::string& scene, const std::string& next = "After") {
+  return {"MirrorScene", "MirrorScene", "Before", scene, next, "Later"};
 }
 
 // A fresh engine on a 1/60 s clock with the game's assets, an empty in-memory preference store, a fresh
@@ -60,6 +66,7 @@ class StoryTest : public ::testing::Test {
     engine::RegisterAnimTypes();
     engine::RegisterAudioTypes();
     engine::RegisterPhysicsTypes();
+    services::RegisterServiceTypes();  // the scenes that start the social SDK read its settings
     engine::InstallMainCameraPicker();
     kivo::RegisterFlowTypes();
     kivo::RegisterKitTypes();

@@ -8,10 +8,6 @@
 namespace storytest {
 namespace {
 
-std::vector<std::string> Around(const std::string& scene) {
-  return {"MirrorScene", "MirrorScene", "Before", scene, "After"};
-}
-
 // --- Online shopping ---
 
 class OnlineShop : public ColliderSceneTest {

@@ -14,10 +14,6 @@ namespace {
 using engine::HapticType;
 using kivo::eClipName;
 
-std::vector<std::string> Around(const std::string& scene, const std::string& next = "After") {
-  return {"MirrorScene", "MirrorScene", "Before", scene, next, "Later"};
-}
-
 // --- Gifts ---
 
 class GiftLevel : public ColliderSceneTest {
@@ -25,7 +21,9 @@ class GiftLevel : public ColliderSceneTest {
   void SetUp() override { PlayAt(Around("GiftMiniGame"), 3); }
   GiftMiniGame::GameManager& gm() { return *GiftMiniGame::GameManager::instance; }
   GiftMiniGame::GiftBox& box() { return *gm().giftBox; }
-  GiftMiniGame::Gift& gift(int k) { return *box().listOfGifts[static_cast<size_t>(k)]->GetComponent<GiftMiniGame::Gift>(); }
+  GiftMiniGame::Gift& gift(int k) {
+    return *box().listOfGifts[static_cast<size_t>(k)]->GetComponent<GiftMiniGame::Gift>();
+  }
   // The three taps of one gift, each once its hint shows and the box has settled.
   void Unwrap() {
     for (const char* hint : {"Canvas/TapHelp", "Canvas/TapHelp2", "Canvas/TapHelp3"}) {
@@ -36,8 +34,7 @@ class GiftLevel : public ColliderSceneTest {
     ASSERT_TRUE(RunUntilShown("Canvas/UIButtons1", 5.0));
   }
   float CameraToSpot(int k) {
-    return engine::math::Distance(gm().animCam->transform().position(),
-                                  gift(k).giftPoint->transform().position());
+    return engine::math::Distance(gm().animCam->transform().position(), gift(k).giftPoint->transform().position());
   }
 };
 

@@ -51,6 +51,13 @@ const char* kBootScene = R"({"objects": [
    "children": [{"name": "MainThreadHost", "components": [{"type": "KivoMainThreadHost"}]}]}
 ]})";
 
+// The retention notifications report their status once the framework has started, whenever that lands
+// among the consent's events; they have tests of their own.
+std::vector<std::string> WithoutNotificationStatus(std::vector<std::string> sent) {
+  std::erase_if(sent, [](const std::string& e) { return e.starts_with("External(Notification_Status,"); });
+  return sent;
+}
+
 class ConsentFlow : public ::testing::Test {
  protected:
   ConsentFlow() {
@@ -221,14 +228,15 @@ TEST_F(ConsentFlow, NoThenYesThenStoredConsentAcrossThreeLaunches) {
   root->GameEventManager()->IntegrationEvents().StartLevel(3, 10, {{"uniqueLevelID", "Mirror"}});
   EXPECT_THAT(thirdParty->sent, IsEmpty());
   input->TapOn(kYes);
-  ASSERT_TRUE(Pump([&] { return ConsentDone() && !thirdParty->sent.empty(); })) << log.Joined();
+  ASSERT_TRUE(Pump([&] { return ConsentDone() && !WithoutNotificationStatus(thirdParty->sent).empty(); }))
+      << log.Joined();
   EXPECT_THAT(journal, ElementsAre("39:2", "40:True"));
   EXPECT_TRUE(log.Contains("Forced Kivo consent with true"));
   // A launch soon after the last continues its session.
-  EXPECT_THAT(thirdParty->sent,
-              ElementsAre("SessionContinue", "PopupOpened(2)", "LevelStart(3,10,uniqueLevelID,Mirror)",
-                          "PopupResult(True)", StartsWith("Consent(0,")));
-  EXPECT_THAT(thirdParty->sent.back(), ::testing::EndsWith(",on,on)"));
+  const auto sent = WithoutNotificationStatus(thirdParty->sent);
+  EXPECT_THAT(sent, ElementsAre("SessionContinue", "PopupOpened(2)", "LevelStart(3,10,uniqueLevelID,Mirror)",
+                                "PopupResult(True)", StartsWith("Consent(0,")));
+  EXPECT_THAT(sent.back(), ::testing::EndsWith(",on,on)"));
   ASSERT_TRUE(Pump([&] { return BackendEvent("Consent_Status_Change").has_value(); })) << log.Joined();
   auto names = BackendNames();
   EXPECT_THAT(names, Contains("SDKSession_Continue"));
@@ -242,12 +250,13 @@ TEST_F(ConsentFlow, NoThenYesThenStoredConsentAcrossThreeLaunches) {
 
   // --- Third launch: the stored permission is reused, nothing is asked and nothing extra is tracked.
   Launch();
-  ASSERT_TRUE(Pump([&] { return ConsentDone() && !thirdParty->sent.empty(); })) << log.Joined();
+  ASSERT_TRUE(Pump([&] { return ConsentDone() && !WithoutNotificationStatus(thirdParty->sent).empty(); }))
+      << log.Joined();
   EXPECT_THAT(journal, IsEmpty());
   EXPECT_FALSE(PopupShown());
   EXPECT_TRUE(log.Contains("Skipping Kivo consent with true"));
   EXPECT_TRUE(log.Contains("[TRACK] Applying already collected consent, skipping analytics event."));
-  EXPECT_THAT(thirdParty->sent, ElementsAre("SessionContinue"));
+  EXPECT_THAT(WithoutNotificationStatus(thirdParty->sent), ElementsAre("SessionContinue"));
   // With the login answer in and the same flags, applying consent again does not contact the backend.
   const auto loginsBefore = server->Logins().size();
   root->ConsentManager()->ApplyConsent(kivo::ConsentChangeReason::UserInitiated, true, true, false);

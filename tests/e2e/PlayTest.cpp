@@ -229,10 +229,12 @@ TEST_F(PlayRuns, StartsAtTheNamedSceneAsAResumeWould) {
   EXPECT_EQ(saved.scene, order.at(saved.level));
 }
 
-TEST_F(PlayRuns, AnUnknownSceneIsRefused) {
-  PlayRun run = Play(dir, {"--scene", "NoSuchScene"});
-  EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(run.road.find("scene "), std::string::npos) << run.road;
+TEST_F(PlayRuns, AnUnknownOrStartUpSceneIsRefused) {
+  for (const char* scene : {"NoSuchScene", "PelkoLogoScene", "SplashScreen"}) {
+    PlayRun run = Play(dir, {"--scene", scene});
+    EXPECT_EQ(run.code, 2) << scene;
+    EXPECT_EQ(run.road.find("scene "), std::string::npos) << scene << "\n" << run.road;
+  }
 }
 
 TEST_F(PlayRuns, InterstitialsShowOnTheRoadOnceTheRulesAllowThem) {

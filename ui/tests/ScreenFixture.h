@@ -3,14 +3,13 @@
 // The framework screens on the root with the economy module: an ad module whose readiness the test
 // sets and whose shown ads the test plays out, the screens' templates from the assets, a reward of 50
 // coins in the catalog, and taps through the input layer.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ads/AdManager.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/render/Camera.h"
-#include "platform/render/RenderTypes.h"
 #include "ui/tests/EconomyFixture.h"
 
 namespace uitest {
@@ -33,7 +32,12 @@ class ScriptedAds : public kivo::AdManager {
     CallbackRewardedAdFinished(context, "unit");
   }
 
+  int LastPlayedLevel() const override {
+    return lastPlayedLevel ? *lastPlayedLevel : kivo::AdManager::LastPlayedLevel();
+  }
+
   bool rewardedReady = true;
+  std::optional<int> lastPlayedLevel;  // the level the ad module has recorded, when the test sets one
   bool interstitialReady = false;
   int interstitialRequests = 0;
   std::vector<std::string> shownRewarded;
@@ -44,8 +48,6 @@ class ScreenFixture : public EconomyFixture {
   static constexpr int32_t kCoinReward = 1;
 
   ScreenFixture() {
-    engine::RegisterRenderTypes();
-    engine::RegisterCameraTypes();
     ads = scripted;
     auto reward = std::make_shared<kivo::RewardContentItem>();
     reward->itemID = kCoinReward;

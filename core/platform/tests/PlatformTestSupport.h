@@ -36,8 +36,9 @@ inline backend::BackendSettings ServerSettings(const KivoPlatformSettings& s) {
   return b;
 }
 
-// Waits for something the worker threads do, without frames.
-inline bool WaitFor(const std::function<bool()>& done, double seconds = 5.0) {
+// Waits for something the worker threads do, without frames. The bound only ends a failing test: a
+// loaded machine (the sanitized build under a parallel ctest) can take seconds for a round trip.
+inline bool WaitFor(const std::function<bool()>& done, double seconds = 30.0) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;

@@ -267,6 +267,20 @@ TEST(DBW_Tree, EachSearchReleasesThePreviousResults) {
   EXPECT_EQ(tree.FindBetweenNearest({2.25f, 1, 0.25f}, {2.25f, -1, 0.25f}), first);
 }
 
+// A flat mesh has no depth: its cells along that axis are so thin that a segment entering a hair off the
+// plane lies countless cells away. Tilted segments through a quad still find it.
+TEST(DBW_Tree, TiltedSegmentsFindAFlatQuad) {
+  DBW_Tree tree;
+  tree.SetMesh(engine::MeshPrimitives::Quad(), 0);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> place(-0.3f, 0.3f), tilt(-0.1f, 0.1f);
+  for (int i = 0; i < 200; ++i) {
+    const engine::Vec3 at{place(rng), place(rng), 0.0f};
+    const engine::Vec3 lean{tilt(rng), tilt(rng), 0.4f};
+    ASSERT_NE(tree.FindBetweenNearest(at - lean, at + lean), nullptr) << i;
+  }
+}
+
 // The search that goes straight to the nearest hit answers exactly what testing every gathered
 // candidate in order does, ties included: segments through grid vertices and edges, and across the
 // cube's edges, hit several triangles at one distance.

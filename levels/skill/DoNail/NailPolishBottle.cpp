@@ -92,30 +92,4 @@ void NailPolishBottle::OnNailPolishUp() {
   if (GameManager* gm = GameManager::instance.get()) gm->NailPolishChoose(this);
 }
 
-void DragManager::Bind(engine::Fields& f) {
-  f("onMousePoint", onMousePoint);
-  f("cam", cam);
-  f("dragPoint", dragPoint);
-  f("dragObject", dragObject);
-  f("multiplier", multiplier);
-}
-
-void DragManager::Update() {
-  if (Input::GetMouseButtonDown(0)) startDrag = true;
-  if (Input::GetMouseButton(0) && startDrag && cam && dragPoint) {
-    const float depth = cam->WorldToScreenPoint(dragPoint->transform().position()).z;
-    const engine::Vec3 pointer = Input::mousePosition();
-    dragPoint->transform().SetPosition(
-        cam->ScreenToWorldPoint({pointer.x * multiplier, pointer.y * multiplier, depth}));
-    if (dragObject) {
-      dragObject->transform().SetParent(&dragPoint->transform());
-      if (onMousePoint) dragObject->transform().SetLocalPosition(engine::Vec3(0.0f));
-    }
-  }
-  if (Input::GetMouseButtonUp(0)) {
-    startDrag = false;
-    if (dragObject) dragObject->transform().SetParent(nullptr);
-  }
-}
-
 }  // namespace DoNail

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kit/paint/DBW_PaintTriggers.h"
+#include "levels/skill/Common/PaintLevel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -56,17 +57,9 @@ class Nail : public engine::Component {
 };
 
 // Carries an object under the finger while it is held.
-class DragManager : public engine::Component {
+class DragManager : public kivo::skill::PaintDragManager {
  public:
-  void Bind(engine::Fields& f) override;
-  void Update() override;
-
-  bool onMousePoint = false;
-  bool startDrag = false;
-  engine::Ref<engine::Camera> cam;
-  engine::Ref<engine::GameObject> dragPoint;
-  engine::Ref<engine::GameObject> dragObject;
-  float multiplier = 1.0f;
+  DragManager() : PaintDragManager(WithoutReleaseCheck{}) {}
 };
 
 }  // namespace DoNail

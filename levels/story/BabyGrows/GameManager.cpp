@@ -20,11 +20,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("continueButton", continueButton);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 engine::Routine GameManager::StartSequence() {
   co_await story::WhileActive(tapToPlay);
   story::Trigger(animBaby, "Start");

@@ -36,11 +36,6 @@ void GameManager::Update() {
   story::Walk(walkToDoor, animChar, walkPoint, 2.0f);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 engine::Routine GameManager::StartSequence() {
   co_await story::WhileActive(tapToPlay);
   co_await Wait(1.5f);

@@ -56,11 +56,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("continueButton", continueButton);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 // The clips take over once the animators run.
 engine::Routine GameManager::StartSequence() {
   co_await Wait(0.1f);

@@ -17,7 +17,7 @@ class GameManager : public kivo::story::StoryScene<GameManager> {
   void Bind(engine::Fields& f) override;
   void Update() override;
 
-  void ButtonTapToPlay() override;
+  bool StoresSceneAtTap() const override { return true; }
   void StartUI();
   void EndSequenceNow(float delay);
   void ButtonUIButtons(int val);

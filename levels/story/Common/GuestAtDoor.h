@@ -16,10 +16,7 @@ class GuestAtDoor : public StoryScene<Controller> {
  public:
   void Update() override { Walk(walkToDoor, animChar, walkPoint, 2.0f); }
 
-  void ButtonTapToPlay() override {
-    StoreSceneToResume();
-    TapToPlay(this->tapToPlay.get());
-  }
+  bool StoresSceneAtTap() const override { return true; }
 
   void ButtonUIButtons1(int) {
     PlayClick();

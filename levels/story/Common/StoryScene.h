@@ -27,7 +27,10 @@ class StoryScene : public Base {
     StoreSceneToResume();
     this->StartCoroutine(StartSequence());
   }
-  virtual void ButtonTapToPlay() { TapToPlay(tapToPlay.get()); }
+  virtual void ButtonTapToPlay() {
+    if (StoresSceneAtTap()) StoreSceneToResume();
+    TapToPlay(tapToPlay.get());
+  }
 
   std::shared_ptr<GameSettings> gameSettings;
   engine::Ref<engine::GameObject> tapToPlay;
@@ -42,6 +45,8 @@ class StoryScene : public Base {
   virtual bool ForcedOverlay() const { return false; }
   // False where the scene plays without the overlay (a video form): the check then shows none.
   virtual bool OverlayShown() const { return true; }
+  // True where the overlay's button stores the scene to resume once more before it goes.
+  virtual bool StoresSceneAtTap() const { return false; }
   virtual engine::Routine StartSequence() = 0;
 };
 

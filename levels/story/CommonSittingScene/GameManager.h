@@ -31,10 +31,7 @@ class SittingScene : public kivo::story::StoryScene<Controller, kivo::CommonMana
   void LevelStart() override {}
   void LevelFinish() override {}
 
-  void ButtonTapToPlay() override {
-    kivo::story::StoreSceneToResume();
-    kivo::story::TapToPlay(this->tapToPlay.get());
-  }
+  bool StoresSceneAtTap() const override { return true; }
 
   void ButtonUIButtons1(int val) {
     kivo::story::Hide(UIButtons1);

@@ -25,11 +25,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("UIButtons2", UIButtons2);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 engine::Routine GameManager::StartSequence() {
   co_await story::WhileActive(tapToPlay);
   co_await Wait(0.0f);

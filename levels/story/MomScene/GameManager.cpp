@@ -23,11 +23,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("weeklyPage", weeklyPage);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 // The opening plays behind the overlay; its row can be answered only once the overlay is gone.
 engine::Routine GameManager::StartSequence() {
   co_await Wait(0.1f);

@@ -13,7 +13,7 @@ class GameManager : public kivo::story::StoryScene<GameManager> {
   GameManager();
   void Bind(engine::Fields& f) override;
 
-  void ButtonTapToPlay() override;
+  bool StoresSceneAtTap() const override { return true; }
   void ButtonUIButtons1(int val);
 
   engine::Ref<engine::GameObject> finishEffect;

@@ -16,7 +16,7 @@ class GameManager : public kivo::story::StoryScene<GameManager> {
   GameManager();
   void Bind(engine::Fields& f) override;
 
-  void ButtonTapToPlay() override;
+  bool StoresSceneAtTap() const override { return true; }
   void ButtonsUIButtons(int val);
   void ButtonsUIButtons2(int val);
 

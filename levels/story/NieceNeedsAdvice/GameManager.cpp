@@ -13,11 +13,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("phonePage", phonePage);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 // The page finishes the level; the controller only brings it up.
 engine::Routine GameManager::StartSequence() {
   co_await story::WhileActive(tapToPlay);

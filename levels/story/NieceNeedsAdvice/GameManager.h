@@ -11,7 +11,7 @@ namespace NieceNeedsAdvice {
 class GameManager : public kivo::story::StoryScene<GameManager> {
  public:
   void Bind(engine::Fields& f) override;
-  void ButtonTapToPlay() override;
+  bool StoresSceneAtTap() const override { return true; }
 
   engine::Ref<engine::Animator> animChar;
   engine::Ref<engine::GameObject> phonePage;

@@ -64,11 +64,6 @@ void GameManager::Start() {
   if (isForVideo) Invoke("ShowLoseIt", 3.0f);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 engine::Routine GameManager::StartSequence() {
   co_await story::WhileActive(tapToPlay);
   co_await Wait(0.5f);

@@ -18,7 +18,7 @@ class GameManager : public kivo::story::StoryScene<GameManager> {
   void Start() override;
   void Update() override;
 
-  void ButtonTapToPlay() override;
+  bool StoresSceneAtTap() const override { return true; }
   void ButtonKeepIt();
   void ButtonLoseIt();
   void CallBackVideo();

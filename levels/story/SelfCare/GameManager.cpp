@@ -58,11 +58,6 @@ void GameManager::Update() {
   if (runNow) story::PathWalkStep(animChar.get(), pointsToGo, pointCount, 1.5f, engine::Time::deltaTime());
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 engine::Routine GameManager::StartSequence() {
   co_await story::WhileActive(tapToPlay);
   story::SetBool(animCam, "In", true);

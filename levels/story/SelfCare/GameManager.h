@@ -21,7 +21,7 @@ class GameManager : public kivo::story::StoryScene<GameManager> {
   void Update() override;
   void OnApplicationQuit() override;
 
-  void ButtonTapToPlay() override;
+  bool StoresSceneAtTap() const override { return true; }
   void ButtonUIButtons(int val);
   void ButtonUIButton2(int val);
   void LoadButtons();

@@ -40,11 +40,6 @@ void GameManager::Bind(engine::Fields& f) {
   f("weeklyPage", weeklyPage);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 engine::Routine GameManager::StartSequence() {
   co_await story::WhileActive(tapToPlay);
   if (isVideo) {

@@ -28,11 +28,6 @@ void GameManager::Update() {
   story::Walk(walkToDoor, animChar, walkPoint, 2.0f);
 }
 
-void GameManager::ButtonTapToPlay() {
-  story::StoreSceneToResume();
-  story::TapToPlay(tapToPlay.get());
-}
-
 // Nothing asks the player here; the row is never shown.
 void GameManager::ButtonUIButtons1(int) {
   story::PlayClick();

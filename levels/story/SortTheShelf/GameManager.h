@@ -15,7 +15,7 @@ class GameManager : public kivo::story::StoryScene<GameManager> {
   void Bind(engine::Fields& f) override;
   void Update() override;
 
-  void ButtonTapToPlay() override;
+  bool StoresSceneAtTap() const override { return true; }
   void ButtonUIButtons1(int val);
   void MakeDogFollow();
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
+#include "ui/devtools/AdminPanel.h"
+
+namespace kivo {
+
+// One row of the ad-network page.
+class AdNetworkEntryElement : public engine::Component {
+ public:
+  void Bind(engine::Fields& f) override;
+  void SetAdNetworkName(const std::string& name);
+  void SetAdType(const std::string& type);
+  std::string Text() const { return _text ? _text->text() : ""; }
+
+ private:
+  engine::Ref<engine::Text> _text;
+};
+
+// Lists each ad network that served an impression, once, with the type of its first impression.
+class AdNetworksPageElement : public engine::Component, public ITabPage {
+ public:
+  void Bind(engine::Fields& f) override;
+  void Init() override;
+  void OnClosed() override;
+  void CreateUniqueNetwork(const std::string& adNetwork, const std::string& adType);
+
+ private:
+  engine::Ref<engine::GameObject> _adNetworkEntryElement;
+  engine::Ref<engine::GameObject> _contentParent;
+  std::vector<std::string> _uniqueNetworks;
+};
+
+// One row of the log page.
+class LogPageEntryElement : public engine::Component {
+ public:
+  void Bind(engine::Fields& f) override;
+  void SetContent(const std::string& text);
+  std::string Text() const { return _text ? _text->text() : ""; }
+
+ private:
+  engine::Ref<engine::Text> _text;
+};
+
+// Every log message since the framework started, coloured by type, with a search and the stack
+// trace of the chosen message.
+class LogPageElement : public engine::Component, public ITabPage {
+ public:
+  struct KivoLog {
+    std::string Condition;
+    std::string StackTrace;
+    engine::LogType LogType = engine::LogType::Log;
+  };
+
+  void Bind(engine::Fields& f) override;
+  void Init() override;
+  void OnClosed() override;
+  void OnDestroy() override;
+  void OnLogMessageReceived(const std::string& condition, const std::string& stackTrace, engine::LogType type);
+  void OnLogSelected(engine::GameObject* row);
+  void OnSearchFilterEditEnd(const std::string& filter);
+
+ private:
+  engine::Ref<engine::GameObject> _logPageEntryElement;
+  engine::Ref<engine::Text> _stackTraceText;
+  engine::Ref<engine::GameObject> _contentContainer;
+  bool _isSearching = false;
+  std::vector<std::pair<engine::Ref<engine::GameObject>, KivoLog>> _kivoLogs;  // in arrival order
+  bool _subscribed = false;
+};
+
+// A section that opens and closes.
+class ExpandableUI : public engine::Component {
+ public:
+  ExpandableUI();
+  void Bind(engine::Fields& f) override;
+  void ToggleExpand();
+
+ private:
+  engine::Ref<engine::GameObject> _content;
+  bool _toggle = false;
+};
+
+// True when `value` occurs in `text`, letters compared without regard to case.
+bool CaseInsensitiveContains(const std::string& text, const std::string& value);
+
+}  // namespace kivo
