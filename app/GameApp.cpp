@@ -51,8 +51,8 @@
 #include "platform/services/GameAnalyticsService.h"
 #include "platform/services/MediationSdk.h"
 #include "platform/services/NativeBridge.h"
-#include "platform/services/RemoteConfigService.h"
 #include "platform/services/SocialSdk.h"
+#include "platform/services/WorkerThread.h"
 #include "platform/storage/FileStorage.h"
 #include "platform/ui/UiTypes.h"
 #include "tools/backend/BackendServer.h"
@@ -124,16 +124,12 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   return server;
 }
 
-// On simulated time the SDK stand-ins' answers land by the start of the frame after their call: their
-// workers would otherwise answer at wall-clock moments, and two runs with one seed would part.
+// On simulated time the SDK stand-ins' answers are handed over at the start of the first frame at or
+// past their due moment: their workers would otherwise answer at wall-clock moments, and two runs with
+// one seed would part.
 class StandInAnswersFirst : public engine::EngineSystem {
  public:
-  void SampleInput() override {
-    if (auto s = services::RemoteConfigService::Current()) s->WaitIdle();
-    if (auto s = services::AppAnalyticsService::Current()) s->WaitIdle();
-    if (auto s = services::AttributionSdk::Current()) s->WaitIdle();
-    if (auto s = services::SocialSdk::Current()) s->WaitIdle();
-  }
+  void SampleInput() override { services::WorkerThread::RunHeldTasks(); }
 };
 
 // One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that starts
@@ -146,11 +142,16 @@ class RunClock {
       engine::WallClock::UseSystemClock();
     } else {
       engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-      engine::WallClock::StartSimulated();
+      // From a whole second, so that durations in whole milliseconds or seconds repeat from run to run.
+      engine::WallClock::StartSimulated(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+      services::WorkerThread::SetHeld(true);
       engine.System<StandInAnswersFirst>();
     }
   }
-  ~RunClock() { engine::WallClock::UseSystemClock(); }
+  ~RunClock() {
+    services::WorkerThread::SetHeld(false);
+    engine::WallClock::UseSystemClock();
+  }
   RunClock(const RunClock&) = delete;
   RunClock& operator=(const RunClock&) = delete;
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/engine/WallClock.h"
 #include "platform/services/AppAnalyticsService.h"
 #include "platform/services/NativeBridge.h"
 #include "platform/services/RemoteConfigService.h"
@@ -84,6 +88,59 @@ TEST(WorkerThreadTest, RunsTasksInDueOrderAndDropsTheRestWhenItGoes) {
     worker.Post([&] { order.push_back(3); }, 60.0);  // never due before the worker goes
   }
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// Held mode and simulated time are process-wide: the fixture gives both back.
+class HeldWorkers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::WallClock::StartSimulated();
+    WorkerThread::SetHeld(true);
+  }
+  void TearDown() override {
+    WorkerThread::SetHeld(false);
+    engine::WallClock::UseSystemClock();
+  }
+  void Note(const std::string& what) {
+    std::lock_guard lock(mutex);
+    ran.push_back(what);
+  }
+  std::vector<std::string> Ran() {
+    std::lock_guard lock(mutex);
+    return ran;
+  }
+  std::mutex mutex;
+  std::vector<std::string> ran;
+};
+
+TEST_F(HeldWorkers, TasksRunWhenHandedOverAtTheirSimulatedMomentWorkerByWorker) {
+  WorkerThread first;
+  WorkerThread second;
+  second.Post([&] { Note("second"); });
+  first.Post([&] { Note("first, later"); }, 0.5);
+  first.Post([&] {
+    Note("first");
+    second.Post([&] { Note("posted by first"); });
+  });
+  EXPECT_TRUE(Ran().empty());
+  WorkerThread::RunHeldTasks();
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"first", "second", "posted by first"}));
+  engine::WallClock::Advance(0.3);
+  WorkerThread::RunHeldTasks();
+  EXPECT_EQ(Ran().size(), 3u);
+  engine::WallClock::Advance(0.3);
+  WorkerThread::RunHeldTasks();
+  EXPECT_EQ(Ran().back(), "first, later");
+}
+
+TEST_F(HeldWorkers, WaitIdleAndLeavingHeldModeLetHeldTasksGo) {
+  WorkerThread worker;
+  worker.Post([&] { Note("waited for"); }, 60.0);
+  worker.WaitIdle();
+  worker.Post([&] { Note("let go"); }, 60.0);
+  WorkerThread::SetHeld(false);
+  worker.WaitIdle();
+  EXPECT_EQ(Ran(), (std::vector<std::string>{"waited for", "let go"}));
 }
 
 TEST(NativeBridgeStandIn, RecordsCallsAndThrowsForWhatTheNativeSideLacks) {
