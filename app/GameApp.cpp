@@ -51,6 +51,7 @@
 #include "platform/services/GameAnalyticsService.h"
 #include "platform/services/MediationSdk.h"
 #include "platform/services/NativeBridge.h"
+#include "platform/services/RemoteConfigService.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/services/WorkerThread.h"
 #include "platform/storage/FileStorage.h"
@@ -210,6 +211,9 @@ class ProcessStateScope {
     kivo::TrackingData::ResetProcessState();
     kivo::StaticData::ResetRunTimeValues();
     kivo::ConsentManagementUI::ResetStatics();
+    // The SDK stand-ins keep what the run loaded and fetched (ads ready to show, config values).
+    services::MediationSdk::Reset();
+    services::RemoteConfigService::Reset();
   }
   ProcessStateScope(const ProcessStateScope&) = delete;
   ProcessStateScope& operator=(const ProcessStateScope&) = delete;

@@ -209,6 +209,16 @@ TEST_F(PlayRuns, TwoLaunchesWithOneSeedPrintOneRoad) {
   EXPECT_EQ(first, second);
 }
 
+// What one run leaves in the process (registries, singletons, "first time" flags) must not reach the
+// next: a second run in the same process plays the first one's road.
+TEST_F(PlayRuns, TwoRunsInOneProcessWithOneSeedPrintOneRoad) {
+  const PlayRun first = Play(dir / "first", {"--levels", "3", "--seed", "5"});
+  const PlayRun second = Play(dir / "second", {"--levels", "3", "--seed", "5"});
+  ASSERT_EQ(first.code, 0) << first.road;
+  EXPECT_FALSE(ServiceCounts(first.road).empty()) << first.road;
+  EXPECT_EQ(first.road, second.road);
+}
+
 TEST_F(PlayRuns, StopsAfterTheGivenGameTime) {
   PlayRun run = Play(dir, {"--seconds", "0.5"});
   ASSERT_EQ(run.code, 0);
