@@ -144,6 +144,17 @@ TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
     }
   }
   EXPECT_TRUE(wrapped) << run.road;
+  // Every level that ends was reported as started in its own scene (the level-start is what the
+  // analytics count levels by).
+  std::string started;
+  for (const auto& line : RoadLines(run.road)) {
+    const std::string scene =
+        line.detail.substr(line.detail.find('(') + 1, line.detail.find(')') - line.detail.find('(') - 1);
+    if (line.kind == "level-start") started = scene;
+    if (line.kind != "level-end") continue;
+    EXPECT_EQ(started, scene) << line.detail << "\n" << run.road;
+    started.clear();
+  }
   EXPECT_NE(run.road.find("scene        SplashScreen"), std::string::npos);
   // The consent popup of a fresh install is answered like a player, which starts the first login.
   EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
