@@ -1,7 +1,6 @@
 // Whole runs of kivo-game play where robustness sets a time goal: content that fails to load ends the
 // run well within a second, and the level advance's one commit of the preference store.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,28 +9,16 @@
 
 #include "app/GameApp.h"
 #include "app/PlayOptions.h"
+#include "bench/TempFolder.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "kivo-app-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 // From the launch to the exit of a run whose first level scene is truncated (goal: under a second).
 void BM_DamagedSceneEndsTheRun(benchmark::State& state) {
-  Folder folder;
+  bench::TempFolder folder("kivo-app-bench");
   const fs::path assets = folder.path / "assets";
   fs::copy(KIVO_ASSETS_DIR, assets, fs::copy_options::recursive);
   const fs::path scene = assets / "scenes/MirrorScene.json";
@@ -56,7 +43,7 @@ BENCHMARK(BM_DamagedSceneEndsTheRun)->Unit(benchmark::kMillisecond);
 
 // The level advance: the new level and the scene it loads in one transaction of the SQLite store.
 void BM_LevelAdvanceCommit(benchmark::State& state) {
-  Folder folder;
+  bench::TempFolder folder("kivo-app-bench");
   engine::SqlitePreferenceStore store(folder.path / "prefs.db");
   int level = 1;
   for (auto _ : state) {

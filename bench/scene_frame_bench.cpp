@@ -2,7 +2,6 @@
 // the median frame between its level start and level end (goal: at most 300 µs), the heaviest named
 // at the end.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,25 +14,13 @@
 
 #include "app/GameApp.h"
 #include "app/PlayOptions.h"
+#include "bench/TempFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Road.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "kivo-scene-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
 
 std::vector<std::string> OrderScenes() {
   std::ifstream in(fs::path(KIVO_ASSETS_DIR) / "resources/settings/LevelsOrder/LevelsOrder.json");
@@ -54,7 +41,7 @@ Heaviest g_heaviest;
 
 // One play-through of `scene`: the frames played while its level runs, in microseconds.
 std::vector<double> LevelFrames(const std::string& scene, bool& ended) {
-  Folder folder;
+  bench::TempFolder folder("kivo-scene-bench");
   auto parsed = app::ParseCommandLine(
       {"play", "--data-dir", folder.path.string(), "--scene", scene, "--levels", "1", "--offline"});
   bool inLevel = false;
