@@ -688,7 +688,7 @@ bool TryPaintVector(DBW_BlendMode mode) {
   BoundStamp(s, quads, job.skipClear, job.region);
 #ifdef DBW_HAVE_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
+  if (avx2 && DBW_Brush::UseWidestVectors) {
     PaintAvx2Vectors(mode, job);
     return true;
   }

@@ -223,9 +223,20 @@ TEST(DBW_Brush, StampsAreClippedToTheCanvasAndEmptyOnesTouchNothing) {
 
 // Every stamp lands exactly where and as the plain walk over the stamp rectangle, one GetPixel and
 // SetPixel per pixel, puts it: every mode, canvas format (and an opaque canvas, which alpha blending
-// takes a shorter way over), shape kind and detail, at random places (edges included), sizes and angles.
-// Taken in the pre-paint event, where the stamp's state is set.
-TEST(DBW_Brush, StampsEqualThePlainPixelWalk) {
+// takes a shorter way over), shape kind and detail, at random places (edges included), sizes and angles,
+// with the machine's widest vectors and with the portable ones. Taken in the pre-paint event, where the
+// stamp's state is set.
+class StampsEqualThePlainPixelWalk : public ::testing::TestWithParam<bool> {
+ protected:
+  StampsEqualThePlainPixelWalk() { DBW_Brush::UseWidestVectors = GetParam(); }
+  ~StampsEqualThePlainPixelWalk() override { DBW_Brush::UseWidestVectors = true; }
+};
+INSTANTIATE_TEST_SUITE_P(DBW_Brush, StampsEqualThePlainPixelWalk, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "WidestVectors" : "PortableVectors";
+                         });
+
+TEST_P(StampsEqualThePlainPixelWalk, EveryModeFormatShapeAndDetail) {
   const std::shared_ptr<Texture2D> shapes[] = {nullptr, SoftRound(16), SoftRound(13, TextureFormat::RGBA32),
                                                SoftRound(9, TextureFormat::RGBA32, {1, 0.5f, 0.25f, 1})};
   const std::shared_ptr<Texture2D> details[] = {nullptr, SoftRound(5, TextureFormat::RGBA32, {0.3f, 0.9f, 0.6f, 1})};
