@@ -1,14 +1,13 @@
 #include "app/Autoplayer.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Road.h"
 #include "platform/engine/ObjectPath.h"
+#include "platform/engine/Road.h"
 #include "platform/input/Input.h"
 
 namespace app {
@@ -377,7 +376,12 @@ Autoplayer::~Autoplayer() {
 }
 
 void Autoplayer::PlayScene(const std::string& scene, const Json& steps) {
-  _source->script = std::make_shared<ScriptedInput>();
+  auto next = std::make_shared<ScriptedInput>();
+  // A finger still down when the scene changed (a drag the load cut short) lifts where it is first: a
+  // press straight after it would read as the same touch going on, and the new scene's first tap would
+  // tap nothing.
+  if (_source->script->pressed()) next->Press(_source->script->position()).Release();
+  _source->script = std::move(next);
   std::string error;
   if (!AddSteps(*_source->script, steps, error)) Fail("scene " + scene + ", play-through: " + error);
 }

@@ -173,6 +173,26 @@ TEST_F(AutoplayerTest, TapsAnObjectThatAClipMovedIntoView) {
   EXPECT_TRUE(Physics::Raycast(Camera::main()->ScreenPointToRay(Vec2(Input::mousePosition()))));
 }
 
+// A scene that loads while its play-through still holds the pointer down: the next scene's first tap is a
+// new touch, not more of the old one.
+TEST_F(AutoplayerTest, TheFirstTapOfASceneLoadedMidDragTaps) {
+  auto& canvas = GameObject::Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto& play = GameObject::Create("Play", &canvas);
+  play.AddComponent<Image>();
+  RequireRectTransform(play).SetSizeDelta({200, 100});
+  int clicks = 0;
+  play.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  app::Autoplayer player(engine, nullptr);
+  player.PlayScene("Before", Json::parse(R"([{"press": [10, 10]}, {"hold": 5}])"));
+  engine.RunFrames(3);
+  ASSERT_TRUE(Input::GetMouseButton(0)) << "the load comes mid-drag";
+  player.PlayScene("After", Json::parse(R"([{"tap": "Canvas/Play"}])"));
+  engine.RunFrames(10);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(player.failed());
+}
+
 TEST_F(AutoplayerTest, StepsItCannotReadAreRefusedWithTheirPlace) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"drag": []})", "step 0: \"drag\" expected a list of points [x, y] and object paths"},

@@ -5,11 +5,16 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
 #include "kit/paint/DBW_Helper.h"
 #include "platform/engine/Fields.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace kivo {
 
@@ -42,8 +47,8 @@ StampState& Stamp() {
 
 // --- Blend formulas, written once for one pixel (float) and for eight at a time (vf8) ---
 
-// Everything the eight-pixel walk calls is inlined into it: it is also built for wider vectors, and a call
-// out to a helper built for the narrower ones would pass its vectors differently.
+// Everything the eight-pixel walk calls is inlined into it (the walks are flattened): it is also built for
+// wider vectors, and a call out to a helper built for the narrower ones would pass its vectors differently.
 #define DBW_INLINE [[gnu::always_inline]] inline
 
 using vf8 = float __attribute__((vector_size(32)));
@@ -106,11 +111,6 @@ DBW_INLINE Rgba<F> StampColour(const Constants& k, const Rgba<F>* shape, const R
   return c;
 }
 
-// The formulas that leave a pixel as it was wherever the shape's alpha is 0, whatever the brush: the
-// eight-pixel walk skips such runs of pixels.
-template <typename Formula>
-inline constexpr bool kKeepsPixelsWithoutAlpha = false;
-
 struct AlphaBlendFormula {
   template <typename F>
   DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
@@ -134,11 +134,6 @@ struct AlphaBlendRgbFormula {
     return Pick(Both(Greater(old.a, Splat<F>(0.0f)), Greater(c.a, Splat<F>(0.0f))), out, old);
   }
 };
-
-template <>
-inline constexpr bool kKeepsPixelsWithoutAlpha<AlphaBlendFormula> = true;
-template <>
-inline constexpr bool kKeepsPixelsWithoutAlpha<AlphaBlendRgbFormula> = true;
 
 struct AlphaEraseFormula {
   template <typename F>
@@ -288,16 +283,38 @@ void WalkPixels() {
 
 // --- Eight pixels at a time: RGBA32 canvases with no detail, and no shape or one that only has alpha ---
 
+// Directions of the outline kept for each shape: a polygon this many-sided around its non-zero texels.
+constexpr int kOutlineSides = 16;
+struct Direction {
+  double x, y;
+};
+
 // A shape whose colour is white everywhere, as the four alpha bytes each bilinear sample reads (the texel
 // and its right, upper and upper-right neighbours, clamped to the edge) packed per texel, for x and y
-// from -1. Built once per shape and kept while the shape's pixels stay as they were.
+// from -1; and the outline of its non-zero texels: how far along each direction the reach of a non-zero
+// texel's bilinear footprint goes (in texels). Built once per shape and kept while its pixels stay as
+// they were.
 struct ShapeQuads {
   int64_t id = -1;
   uint64_t revision = 0;
   int width = 0, height = 0;
   bool usable = false;
+  bool anyAlpha = false;
   std::vector<uint32_t> quads;
+  std::array<double, kOutlineSides> reach{};
 };
+
+const std::array<Direction, kOutlineSides>& OutlineDirections() {
+  static const auto directions = [] {
+    std::array<Direction, kOutlineSides> d;
+    for (int k = 0; k < kOutlineSides; ++k) {
+      const double angle = 2.0 * M_PI * k / kOutlineSides;
+      d[static_cast<size_t>(k)] = {std::cos(angle), std::sin(angle)};
+    }
+    return d;
+  }();
+  return directions;
+}
 
 const ShapeQuads* QuadsOf(const Texture2D& shape) {
   static std::array<ShapeQuads, 4> cache;
@@ -336,91 +353,220 @@ const ShapeQuads* QuadsOf(const Texture2D& shape) {
     for (int x = -1; x < c.width; ++x)
       c.quads[static_cast<size_t>(y + 1) * static_cast<size_t>(c.width + 1) + static_cast<size_t>(x + 1)] =
           at(x, y) | at(x + 1, y) << 8 | at(x, y + 1) << 16 | at(x + 1, y + 1) << 24;
+  // A sample at texel coordinates s reads texels within one texel of s on each axis: every sample that is
+  // not 0 lies inside the boxes of one texel's reach around the non-zero texels.
+  c.reach.fill(-std::numeric_limits<double>::infinity());
+  c.anyAlpha = false;
+  const auto& directions = OutlineDirections();
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      if (at(x, y) == 0) continue;
+      c.anyAlpha = true;
+      for (size_t k = 0; k < directions.size(); ++k) {
+        const Direction d = directions[k];
+        c.reach[k] = std::max(c.reach[k], d.x * x + d.y * y + std::abs(d.x) + std::abs(d.y));
+      }
+    }
   return &c;
 }
 
+// The pixels of a stamp that may change, row by row: a convex region given by half-planes a·x + b·y <= c
+// in canvas pixels, drawn generously round the quad (and round the shape's outline where pixels of alpha
+// 0 keep their value). Each pixel in a row's run is still tested exactly; those outside it are left
+// exactly as they are.
+class StampRegion {
+ public:
+  void Reset(const DBW_Rect& rect) {
+    _rect = rect;
+    _lowers = _uppers = _rows = 0;
+  }
+  void Add(double a, double b, double c) {
+    if (a > 0.0) {
+      if (_uppers < kMax) _upper[_uppers++] = {b / a, c / a};
+    } else if (a < 0.0) {
+      if (_lowers < kMax) _lower[_lowers++] = {b / a, c / a};
+    } else if (_rows < kMax) {
+      _row[_rows++] = {b, c};
+    }
+  }
+  // Row y's run [first, end) inside the stamp rectangle; false when it is empty.
+  bool Span(int y, int& first, int& end) const {
+    const double fy = y;
+    for (int i = 0; i < _rows; ++i)
+      if (_row[i].b * fy > _row[i].c) return false;
+    double lo = _rect.XMin, hi = _rect.XMax;
+    for (int i = 0; i < _lowers; ++i) lo = std::max(lo, _lower[i].c - _lower[i].b * fy);
+    for (int i = 0; i < _uppers; ++i) hi = std::min(hi, _upper[i].c - _upper[i].b * fy);
+    if (!(lo < hi + 2.0)) return false;
+    first = std::max(_rect.XMin, static_cast<int>(std::floor(lo)) - 1);
+    end = std::min(_rect.XMax, static_cast<int>(std::floor(hi)) + 2);
+    return first < end;
+  }
+
+ private:
+  static constexpr int kMax = 4 + kOutlineSides;
+  struct Bound {
+    double b, c;
+  };
+  DBW_Rect _rect;
+  std::array<Bound, kMax> _lower{}, _upper{}, _row{};
+  int _lowers = 0, _uppers = 0, _rows = 0;
+};
+
+using vu8 = uint32_t __attribute__((vector_size(32)));
+
 static_assert(std::endian::native == std::endian::little, "RGBA32 pixels are read as little-endian words");
 
-DBW_INLINE vf8 ByteChannel(vi8 words, int shift) {
-  return __builtin_convertvector((words >> shift) & 255, vf8) * (1.0f / 255.0f);
+// The few steps that have an instruction of their own on wider machines; the rest is plain vector code.
+struct PlainVectors {
+  // floor(s) as an index kept within [-1, limit], and s minus its floor.
+  DBW_INLINE static void Cell(vf8 s, float limit, vi8& index, vf8& t) {
+    const vf8 clamped = Clamp(s, -1.0f, limit);
+    vi8 i = __builtin_convertvector(clamped, vi8);
+    vf8 f = __builtin_convertvector(i, vf8);
+    const vi8 below = f > clamped;  // truncation went up: the floor is one less
+    i += below;
+    f -= (vf8)((vi8)(vf8{} + 1.0f) & below);
+    index = i;
+    t = s - f;
+  }
+  DBW_INLINE static vu8 Gather(const uint32_t* table, vi8 index) {
+    vu8 out;
+    for (int i = 0; i < kLanes; ++i) out[i] = table[index[i]];
+    return out;
+  }
+  DBW_INLINE static bool Any(vi8 m) {
+    int32_t any = 0;
+    for (int i = 0; i < kLanes; ++i) any |= m[i];
+    return any != 0;
+  }
+  DBW_INLINE static bool All(vi8 m) {
+    int32_t all = -1;
+    for (int i = 0; i < kLanes; ++i) all &= m[i];
+    return all != 0;
+  }
+  DBW_INLINE static vf8 Clamp(vf8 v, float lo, float hi) {
+    v = v < lo ? lo : v;
+    return v > hi ? hi : v;
+  }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DBW_HAVE_AVX2 1
+struct Avx2Vectors {
+  [[gnu::target("avx2")]] static void Cell(vf8 s, float limit, vi8& index, vf8& t) {
+    const __m256 f = _mm256_floor_ps((__m256)s);
+    t = s - (vf8)f;
+    index = (vi8)_mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(f, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(limit)));
+  }
+  [[gnu::target("avx2")]] static vu8 Gather(const uint32_t* table, vi8 index) {
+    return (vu8)_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), (__m256i)index, 4);
+  }
+  [[gnu::target("avx2")]] static bool Any(vi8 m) { return _mm256_movemask_ps((__m256)m) != 0; }
+  [[gnu::target("avx2")]] static bool All(vi8 m) { return _mm256_movemask_ps((__m256)m) == 0xff; }
+};
+#endif
+
+DBW_INLINE vf8 ByteChannel(vu8 words, int shift) {
+  return __builtin_convertvector((vi8)((words >> shift) & 255u), vf8) * (1.0f / 255.0f);
 }
 
 // Texture2D::ToByte on eight values.
-DBW_INLINE vi8 ToBytes(vf8 v) {
+DBW_INLINE vu8 ToBytes(vf8 v) {
   const vf8 zero{}, one = zero + 1.0f;
   v = zero < v ? v : zero;
   v = v < one ? v : one;
-  return __builtin_convertvector(v * 255.0f + 0.5f, vi8);
+  return (vu8) __builtin_convertvector(v * 255.0f + 0.5f, vi8);
 }
 
 struct VectorJob {
   const StampState* stamp;
   const ShapeQuads* quads;  // none: no shape
   Constants k;
+  bool skipClear;  // pixels where the shape's alpha is 0 keep their value
+  StampRegion region;
 };
 
 // Texture2D::GetPixelBilinear's alpha at eight (u, v), from the packed quads.
+template <typename Isa>
 DBW_INLINE vf8 SampleAlpha(const ShapeQuads& q, vf8 u, vf8 v) {
-  const vf8 one = vf8{} + 1.0f;
   const vf8 sx = u * static_cast<float>(q.width) - 0.5f, sy = v * static_cast<float>(q.height) - 0.5f;
-  vi8 ix = __builtin_convertvector(sx, vi8);
-  vf8 fx = __builtin_convertvector(ix, vf8);
-  const vi8 belowX = fx > sx;  // truncation went up: floor is one less
-  ix += belowX;
-  fx -= (vf8)((vi8)one & belowX);
-  vi8 iy = __builtin_convertvector(sy, vi8);
-  vf8 fy = __builtin_convertvector(iy, vf8);
-  const vi8 belowY = fy > sy;
-  iy += belowY;
-  fy -= (vf8)((vi8)one & belowY);
-  const vf8 tx = sx - fx, ty = sy - fy;
-  // Inside the quad the indices already lie in -1 .. size - 1; lanes past the run's end are kept there too.
-  ix = ix < -1 ? -1 : ix;
-  ix = ix > q.width - 1 ? q.width - 1 : ix;
-  iy = iy < -1 ? -1 : iy;
-  iy = iy > q.height - 1 ? q.height - 1 : iy;
-  const vi8 index = (iy + 1) * (q.width + 1) + (ix + 1);
-  vi8 packed;
-  for (int i = 0; i < kLanes; ++i) packed[i] = static_cast<int32_t>(q.quads[static_cast<size_t>(index[i])]);
+  vi8 ix, iy;
+  vf8 tx, ty;
+  Isa::Cell(sx, static_cast<float>(q.width - 1), ix, tx);
+  Isa::Cell(sy, static_cast<float>(q.height - 1), iy, ty);
+  const vu8 packed = Isa::Gather(q.quads.data(), (iy + 1) * (q.width + 1) + (ix + 1));
   const vf8 s00 = ByteChannel(packed, 0), s10 = ByteChannel(packed, 8);
   const vf8 s01 = ByteChannel(packed, 16), s11 = ByteChannel(packed, 24);
   const vf8 bottom = s00 + (s10 - s00) * tx, top = s01 + (s11 - s01) * tx;
   return bottom + (top - bottom) * ty;
 }
 
-// Eight pixels from x on in a row, as RGBA32 words, blended.
-template <typename Formula>
-DBW_INLINE vi8 BlendChunk(const VectorJob& job, int x, float rowU, float rowV, vi8 words) {
+// Alpha blending over eight opaque pixels: with the canvas alpha exactly 1 and the blended alpha too, the
+// general formula's products by it and its division by it change nothing, so they are left out. False
+// when the pixels or the alpha are not so.
+template <typename Isa>
+DBW_INLINE bool BlendOverOpaque(const Rgba<vf8>& old, vu8 words, vf8 sa, const Constants& k, vu8& out) {
+  if (!Isa::All((vi8)(words >> 24 == 255u))) return false;
+  const vf8 ca = k.a * sa;
+  const vf8 keep = 1.0f - ca;
+  if (!Isa::All(ca + keep == 1.0f)) return false;
+  out = ToBytes(k.r * ca + old.r * keep) | ToBytes(k.g * ca + old.g * keep) << 8 |
+        ToBytes(k.b * ca + old.b * keep) << 16 | 255u << 24;
+  return true;
+}
+
+// A row's run is walked twice: first the shape's alpha of every pixel goes into a buffer, then the
+// pixels are blended with it. Each pass is short enough per eight pixels that the processor overlaps
+// many of them; one pass doing both waits on each sample in turn.
+constexpr float kOutside = -1.0f;  // a pixel of the run outside the quad (alpha itself is never negative)
+
+// The alpha at each pixel of the run [x, x + count) (1 without a shape), kOutside where it is not in the
+// quad; written up to the next multiple of eight.
+template <typename Isa, bool kShape>
+DBW_INLINE void SampleRun(const VectorJob& job, int x, int count, float rowU, float rowV, float* alpha) {
   const DBW_Matrix& inv = job.stamp->inverse;
   vf8 lane;
   for (int i = 0; i < kLanes; ++i) lane[i] = static_cast<float>(i);
-  const vf8 one = vf8{} + 1.0f;
-  const vf8 fx = static_cast<float>(x) + lane;
-  const vf8 u = inv.m00 * fx + rowU + inv.m02;
-  const vf8 v = inv.m10 * fx + rowV + inv.m12;
-  const Rgba<vf8> old{ByteChannel(words, 0), ByteChannel(words, 8), ByteChannel(words, 16), ByteChannel(words, 24)};
-  Rgba<vf8> shape;
-  if (job.quads) {
-    shape = {one, one, one, SampleAlpha(*job.quads, u, v)};
-    if constexpr (kKeepsPixelsWithoutAlpha<Formula>) {
-      const vi8 clear = shape.a == vf8{};
-      bool all = true;
-      for (int i = 0; i < kLanes; ++i) all = all && clear[i];
-      if (all) return words;
-    }
+  for (int i = 0; i < count; i += kLanes) {
+    const vf8 fx = static_cast<float>(x + i) + lane;
+    const vf8 u = inv.m00 * fx + rowU + inv.m02;
+    const vf8 v = inv.m10 * fx + rowV + inv.m12;
+    const vi8 inside = (u >= 0.0f) & (u < 1.0f) & (v >= 0.0f) & (v < 1.0f) & (lane < static_cast<float>(count - i));
+    vf8 sa = vf8{} + 1.0f;  // no shape multiplies by 1: the same as none
+    if constexpr (kShape) sa = SampleAlpha<Isa>(*job.quads, u, v);
+    sa = inside ? sa : kOutside;
+    std::memcpy(alpha + i, &sa, sizeof(sa));
   }
-  const Rgba<vf8>* none = nullptr;
-  const Rgba<vf8> out = Formula::Apply(old, job.quads ? &shape : none, none, job.k);
-  return ToBytes(out.r) | ToBytes(out.g) << 8 | ToBytes(out.b) << 16 | ToBytes(out.a) << 24;
 }
 
-template <typename Formula>
-DBW_INLINE void WalkRowsVector(const VectorJob& job) {
+// Eight pixels as RGBA32 words blended with their alphas; false when none of them changes.
+template <typename Isa, typename Formula>
+DBW_INLINE bool BlendChunk(const VectorJob& job, vf8 sa, vu8& words) {
+  const vi8 live = job.skipClear ? sa > 0.0f : sa >= 0.0f;
+  if (!Isa::Any(live)) return false;
+  const Rgba<vf8> old{ByteChannel(words, 0), ByteChannel(words, 8), ByteChannel(words, 16), ByteChannel(words, 24)};
+  vu8 out;
+  bool done = false;
+  if constexpr (std::is_same_v<Formula, AlphaBlendFormula>) done = BlendOverOpaque<Isa>(old, words, sa, job.k, out);
+  if (!done) {
+    const vf8 one = vf8{} + 1.0f;
+    const Rgba<vf8> shape{one, one, one, sa};
+    const Rgba<vf8>* none = nullptr;
+    const Rgba<vf8> c = Formula::Apply(old, &shape, none, job.k);
+    out = ToBytes(c.r) | ToBytes(c.g) << 8 | ToBytes(c.b) << 16 | ToBytes(c.a) << 24;
+  }
+  words = live ? out : words;
+  return true;
+}
+
+template <typename Isa, typename Formula, bool kShape>
+DBW_INLINE void WalkRowsVector(const VectorJob& job, float* alpha) {
   const StampState& s = *job.stamp;
   const DBW_Matrix& inv = s.inverse;
   for (int y = s.rect.YMin; y < s.rect.YMax; ++y) {
     int first, end;
-    if (!RowSpan(inv, y, s.rect, first, end)) continue;
+    if (!job.region.Span(y, first, end)) continue;
     engine::Color32* row = s.canvas->Row32(y).data();
     // A stamp visits rows far apart in memory: ask for a row ahead while this one is blended.
     if (y + kPrefetchRows < s.rect.YMax) {
@@ -429,47 +575,94 @@ DBW_INLINE void WalkRowsVector(const VectorJob& job) {
         __builtin_prefetch(ahead + x, 1);
     }
     const float fy = static_cast<float>(y);
-    const float rowU = inv.m01 * fy, rowV = inv.m11 * fy;
-    int x = first;
-    for (; x + kLanes <= end; x += kLanes) {
-      vi8 words;
-      std::memcpy(&words, row + x, sizeof(words));
-      words = BlendChunk<Formula>(job, x, rowU, rowV, words);
-      std::memcpy(static_cast<void*>(row + x), &words, sizeof(words));
-    }
-    if (x < end) {  // the last few pixels, through a copy so nothing past the row is touched
-      const auto bytes = static_cast<size_t>(end - x) * sizeof(engine::Color32);
-      vi8 words{};
-      std::memcpy(&words, row + x, bytes);
-      words = BlendChunk<Formula>(job, x, rowU, rowV, words);
-      std::memcpy(static_cast<void*>(row + x), &words, bytes);
+    SampleRun<Isa, kShape>(job, first, end - first, inv.m01 * fy, inv.m11 * fy, alpha);
+    for (int x = first; x < end; x += kLanes) {
+      vf8 sa;
+      std::memcpy(&sa, alpha + (x - first), sizeof(sa));
+      vu8 words;
+      if (x + kLanes <= s.width) {  // pixels past the run but in the row are written back as they were
+        std::memcpy(&words, row + x, sizeof(words));
+        if (BlendChunk<Isa, Formula>(job, sa, words)) std::memcpy(static_cast<void*>(row + x), &words, sizeof(words));
+      } else {  // the row's last few pixels, through a copy so nothing past the row is touched
+        const auto bytes = static_cast<size_t>(std::min(kLanes, end - x)) * sizeof(engine::Color32);
+        words = vu8{} - 1u;
+        std::memcpy(&words, row + x, bytes);
+        if (BlendChunk<Isa, Formula>(job, sa, words)) std::memcpy(static_cast<void*>(row + x), &words, bytes);
+      }
     }
   }
 }
 
-// Built for the machine's widest vectors where there is a choice.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
-#define DBW_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define DBW_VECTOR_CLONES
-#endif
+template <typename Isa, typename Formula>
+DBW_INLINE void WalkRowsFor(const VectorJob& job) {
+  static std::vector<float> alpha;  // one row's run, kept between stamps
+  const auto length = static_cast<size_t>(job.stamp->width + kLanes);
+  if (alpha.size() < length) alpha.resize(length);
+  if (job.quads)
+    WalkRowsVector<Isa, Formula, true>(job, alpha.data());
+  else
+    WalkRowsVector<Isa, Formula, false>(job, alpha.data());
+}
 
-DBW_VECTOR_CLONES void PaintVector(DBW_BlendMode mode, const VectorJob& job) {
+template <typename Isa>
+DBW_INLINE void PaintVectorWith(DBW_BlendMode mode, const VectorJob& job) {
   switch (mode) {
     case DBW_BlendMode::AlphaBlend:
-      return WalkRowsVector<AlphaBlendFormula>(job);
+      return WalkRowsFor<Isa, AlphaBlendFormula>(job);
     case DBW_BlendMode::AlphaBlendRgb:
-      return WalkRowsVector<AlphaBlendRgbFormula>(job);
+      return WalkRowsFor<Isa, AlphaBlendRgbFormula>(job);
     case DBW_BlendMode::AlphaErase:
-      return WalkRowsVector<AlphaEraseFormula>(job);
+      return WalkRowsFor<Isa, AlphaEraseFormula>(job);
     case DBW_BlendMode::AdditiveBlend:
-      return WalkRowsVector<AdditiveFormula>(job);
+      return WalkRowsFor<Isa, AdditiveFormula>(job);
     case DBW_BlendMode::SubtractiveBlend:
-      return WalkRowsVector<SubtractiveFormula>(job);
+      return WalkRowsFor<Isa, SubtractiveFormula>(job);
     case DBW_BlendMode::Replace:
-      return WalkRowsVector<ReplaceFormula>(job);
+      return WalkRowsFor<Isa, ReplaceFormula>(job);
     case DBW_BlendMode::NormalBlend:
       break;
+  }
+}
+
+[[gnu::flatten]] void PaintPlainVectors(DBW_BlendMode mode, const VectorJob& job) {
+  PaintVectorWith<PlainVectors>(mode, job);
+}
+
+#ifdef DBW_HAVE_AVX2
+[[gnu::target("avx2"), gnu::flatten]] void PaintAvx2Vectors(DBW_BlendMode mode, const VectorJob& job) {
+  PaintVectorWith<Avx2Vectors>(mode, job);
+}
+#endif
+
+bool Finite(const Constants& k) {
+  return std::isfinite(k.r) && std::isfinite(k.g) && std::isfinite(k.b) && std::isfinite(k.a) &&
+         std::isfinite(k.opacity);
+}
+
+// The half-planes round the pixels a stamp may change: the quad's four sides, and the shape outline's
+// where clear pixels keep their value. Each is widened by far more than the rounding of the per-pixel
+// coordinates can move a pixel.
+void BoundStamp(const StampState& s, const ShapeQuads* quads, bool outline, StampRegion& region) {
+  const DBW_Matrix& m = s.inverse;
+  region.Reset(s.rect);
+  const double w = s.width, h = s.height;
+  const double slackU = 0x1p-18 * (std::abs(m.m00) * w + std::abs(m.m01) * h + std::abs(m.m02) + 1.0);
+  const double slackV = 0x1p-18 * (std::abs(m.m10) * w + std::abs(m.m11) * h + std::abs(m.m12) + 1.0);
+  // 0 <= u < 1 and 0 <= v < 1.
+  region.Add(-m.m00, -m.m01, m.m02 + slackU);
+  region.Add(m.m00, m.m01, 1.0 - m.m02 + slackU);
+  region.Add(-m.m10, -m.m11, m.m12 + slackV);
+  region.Add(m.m10, m.m11, 1.0 - m.m12 + slackV);
+  if (!outline) return;
+  // Texel coordinates sx = width·u − 0.5 and sy = height·v − 0.5 within each direction's reach.
+  const double qw = quads->width, qh = quads->height;
+  const double slackX = qw * slackU + 1e-3, slackY = qh * slackV + 1e-3;
+  const auto& directions = OutlineDirections();
+  for (size_t k = 0; k < directions.size(); ++k) {
+    const Direction d = directions[k];
+    region.Add(d.x * qw * m.m00 + d.y * qh * m.m10, d.x * qw * m.m01 + d.y * qh * m.m11,
+               quads->reach[k] - d.x * (qw * m.m02 - 0.5) - d.y * (qh * m.m12 - 0.5) + std::abs(d.x) * slackX +
+                   std::abs(d.y) * slackY);
   }
 }
 
@@ -482,7 +675,25 @@ bool TryPaintVector(DBW_BlendMode mode) {
     quads = QuadsOf(*s.shape);
     if (!quads) return false;
   }
-  PaintVector(mode, {&s, quads, ConstantsOf(s)});
+  static VectorJob job;
+  job.stamp = &s;
+  job.quads = quads;
+  job.k = ConstantsOf(s);
+  // Alpha blending leaves a pixel whose shape alpha is 0 whatever its constants; erasing and replacing do
+  // so while theirs are finite.
+  const bool alphaBlend = mode == DBW_BlendMode::AlphaBlend || mode == DBW_BlendMode::AlphaBlendRgb;
+  job.skipClear =
+      quads && (alphaBlend || ((mode == DBW_BlendMode::AlphaErase || mode == DBW_BlendMode::Replace) && Finite(job.k)));
+  if (job.skipClear && !quads->anyAlpha) return true;
+  BoundStamp(s, quads, job.skipClear, job.region);
+#ifdef DBW_HAVE_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && DBW_Brush::UseWidestVectors) {
+    PaintAvx2Vectors(mode, job);
+    return true;
+  }
+#endif
+  PaintPlainVectors(mode, job);
   return true;
 }
 

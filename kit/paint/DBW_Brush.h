@@ -60,6 +60,10 @@ class DBW_Brush {
   static inline engine::Multicast<engine::Texture2D&, const DBW_Rect&> OnPrePaint;
   static inline engine::Multicast<engine::Texture2D&, const DBW_Rect&> OnPostPaint;
 
+  // Whether stamps use the machine's widest vector instructions where it has them (the same pixels either
+  // way; off, the portable vector code runs).
+  static inline bool UseWidestVectors = true;
+
   // The blend modes, one class each. Paint walks the stamp rectangle of the stamp in progress; Blend blends
   // one pixel: `old` is the canvas pixel, `shape` and `detail` the samples of the brush's textures (white
   // when it has none).

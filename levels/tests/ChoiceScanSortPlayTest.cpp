@@ -20,7 +20,7 @@ void PrintTo(const PlayCase& c, std::ostream* os) {
 
 std::vector<PlayCase> Cases() {
   const std::vector<PlayCase> levels = {{"ThirdScene", "ForthScene"},
-                                        {"ForthScene", "CrampsScene"},
+                                        {"ForthScene", "UltraSound"},
                                         {"CleanPoop", "PutBabyToSleep"},
                                         {"PairHiddenImages", "FindDifference"},
                                         {"SortingItems", "After"}};

@@ -222,20 +222,39 @@ TEST(DBW_Brush, StampsAreClippedToTheCanvasAndEmptyOnesTouchNothing) {
 }
 
 // Every stamp lands exactly where and as the plain walk over the stamp rectangle, one GetPixel and
-// SetPixel per pixel, puts it: every mode, canvas format, shape kind and detail, at random places
-// (edges included), sizes and angles. Taken in the pre-paint event, where the stamp's state is set.
-TEST(DBW_Brush, StampsEqualThePlainPixelWalk) {
+// SetPixel per pixel, puts it: every mode, canvas format (and an opaque canvas, which alpha blending
+// takes a shorter way over), shape kind and detail, at random places (edges included), sizes and angles,
+// with the machine's widest vectors and with the portable ones. Taken in the pre-paint event, where the
+// stamp's state is set.
+class StampsEqualThePlainPixelWalk : public ::testing::TestWithParam<bool> {
+ protected:
+  StampsEqualThePlainPixelWalk() { DBW_Brush::UseWidestVectors = GetParam(); }
+  ~StampsEqualThePlainPixelWalk() override { DBW_Brush::UseWidestVectors = true; }
+};
+INSTANTIATE_TEST_SUITE_P(DBW_Brush, StampsEqualThePlainPixelWalk, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "WidestVectors" : "PortableVectors";
+                         });
+
+TEST_P(StampsEqualThePlainPixelWalk, EveryModeFormatShapeAndDetail) {
   const std::shared_ptr<Texture2D> shapes[] = {nullptr, SoftRound(16), SoftRound(13, TextureFormat::RGBA32),
                                                SoftRound(9, TextureFormat::RGBA32, {1, 0.5f, 0.25f, 1})};
   const std::shared_ptr<Texture2D> details[] = {nullptr, SoftRound(5, TextureFormat::RGBA32, {0.3f, 0.9f, 0.6f, 1})};
-  const TextureFormat formats[] = {TextureFormat::RGBA32, TextureFormat::ARGB32, TextureFormat::RGB24,
-                                   TextureFormat::A8};
+  struct Canvas {
+    TextureFormat format;
+    bool opaque;
+  };
+  const Canvas canvases[] = {{TextureFormat::RGBA32, false},
+                             {TextureFormat::RGBA32, true},
+                             {TextureFormat::ARGB32, false},
+                             {TextureFormat::RGB24, false},
+                             {TextureFormat::A8, false}};
   std::mt19937 rng(9);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  for (const TextureFormat format : formats) {
+  for (const auto [format, opaque] : canvases) {
     auto canvas = std::make_shared<Texture2D>(37, 29, format);
     for (int y = 0; y < 29; ++y)
-      for (int x = 0; x < 37; ++x) canvas->SetPixel(x, y, {unit(rng), unit(rng), unit(rng), unit(rng)});
+      for (int x = 0; x < 37; ++x) canvas->SetPixel(x, y, {unit(rng), unit(rng), unit(rng), opaque ? 1 : unit(rng)});
     DBW_Painter painter;
     painter.SetCanvas(canvas, {1, 1}, {0, 0});
     for (int i = 0; i < 400; ++i) {
@@ -297,7 +316,8 @@ TEST(DBW_Brush, StampsEqualThePlainPixelWalk) {
       DBW_Brush::OnPrePaint.Remove(key);
       if (!expected) continue;
       ASSERT_EQ(canvas->GetPixels32(), expected->GetPixels32())
-          << "format " << static_cast<int>(format) << ", stamp " << i << ", mode " << (i % 7);
+          << "format " << static_cast<int>(format) << (opaque ? " opaque" : "") << ", stamp " << i << ", mode "
+          << (i % 7);
     }
   }
 }
