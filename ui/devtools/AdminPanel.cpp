@@ -50,6 +50,9 @@ void AdminPanelController::Awake() {
   }
   _instance = this;
   engine::Engine::Current().DontDestroyOnLoad(gameObject());
+  // The event and start-up-step pages follow the run from the panel's creation, shown or not.
+  if (_adminPanelParent)
+    for (auto* tabs : _adminPanelParent->GetComponentsInChildren<TabsController>(true)) tabs->Build();
 }
 
 void AdminPanelController::OnDestroy() {

@@ -98,6 +98,9 @@ class TabsController : public engine::Component {
   void Awake() override;
 
   bool Initialized() const { return _initialized; }
+  // Builds the tabs and pages once; the panel root calls it on creation, since a hidden tab host wakes
+  // only when first shown.
+  void Build();
   void OnTabSelected(const std::string& tabName);
   void OnTabExit(const std::string& tabName);
   engine::GameObject* Page(const std::string& tabName) const;
@@ -106,7 +109,6 @@ class TabsController : public engine::Component {
   }
 
  private:
-  void Build();
   void InitPages(bool firstPhase);
 
   engine::Ref<engine::GameObject> _tabContainer;

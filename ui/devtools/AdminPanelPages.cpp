@@ -16,10 +16,6 @@ namespace {
 
 constexpr uintptr_t kLogHandler = 1;
 
-void LogClosed(const engine::Component& page) {
-  engine::Log::Info(page.gameObject().name() + " Closed");
-}
-
 const char* Colour(engine::LogType type) {
   switch (type) {
     case engine::LogType::Error:
@@ -52,6 +48,10 @@ const char* TypeName(engine::LogType type) {
 }
 
 }  // namespace
+
+void LogPageClosed(const engine::Component& page) {
+  engine::Log::Info(page.gameObject().name() + " Closed");
+}
 
 bool CaseInsensitiveContains(const std::string& text, const std::string& value) {
   auto lower = [](unsigned char c) { return std::tolower(c); };
@@ -100,7 +100,7 @@ void AdNetworksPageElement::Init() {
 }
 
 void AdNetworksPageElement::OnClosed() {
-  LogClosed(*this);
+  LogPageClosed(*this);
 }
 
 void AdNetworksPageElement::CreateUniqueNetwork(const std::string& adNetwork, const std::string& adType) {
@@ -138,17 +138,18 @@ void LogPageElement::Bind(engine::Fields& f) {
 void LogPageElement::Init() {
   if (_subscribed) return;
   _subscribed = true;
+  engine::Ref<LogPageElement> self(this);
   engine::Application::logMessageReceived().Add(
-      {this, kLogHandler}, [this](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
-        OnLogMessageReceived(condition, stackTrace, type);
+      {this, kLogHandler}, [self](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+        if (auto* page = self.get()) page->OnLogMessageReceived(condition, stackTrace, type);
       });
 }
 
 void LogPageElement::OnClosed() {
-  LogClosed(*this);
+  LogPageClosed(*this);
 }
 
-void LogPageElement::OnDestroy() {
+void LogPageElement::StopListening() {
   if (_subscribed) engine::Application::logMessageReceived().Remove({this, kLogHandler});
   _subscribed = false;
 }

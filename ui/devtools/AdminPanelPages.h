@@ -61,12 +61,16 @@ class LogPageElement : public engine::Component, public ITabPage {
   void Bind(engine::Fields& f) override;
   void Init() override;
   void OnClosed() override;
-  void OnDestroy() override;
+  void OnDestroy() override { StopListening(); }
+  // A page that was never shown is destroyed without OnDestroy.
+  ~LogPageElement() override { StopListening(); }
   void OnLogMessageReceived(const std::string& condition, const std::string& stackTrace, engine::LogType type);
   void OnLogSelected(engine::GameObject* row);
   void OnSearchFilterEditEnd(const std::string& filter);
 
  private:
+  void StopListening();
+
   engine::Ref<engine::GameObject> _logPageEntryElement;
   engine::Ref<engine::Text> _stackTraceText;
   engine::Ref<engine::GameObject> _contentContainer;
@@ -86,6 +90,9 @@ class ExpandableUI : public engine::Component {
   engine::Ref<engine::GameObject> _content;
   bool _toggle = false;
 };
+
+// The line a page writes when it is closed.
+void LogPageClosed(const engine::Component& page);
 
 // True when `value` occurs in `text`, letters compared without regard to case.
 bool CaseInsensitiveContains(const std::string& text, const std::string& value);

@@ -4,6 +4,7 @@
 #include "ui/devtools/AdaptiveQualitySettings.h"
 #include "ui/devtools/AdminPanel.h"
 #include "ui/devtools/AdminPanelPages.h"
+#include "ui/devtools/EventPage.h"
 
 namespace kivo {
 
@@ -21,6 +22,8 @@ void RegisterDevToolsTypes() {
   TypeRegistry::RegisterComponent<LogPageElement>("LogPageElement");
   TypeRegistry::RegisterComponent<LogPageEntryElement>("LogPageEntryElement");
   TypeRegistry::RegisterComponent<ExpandableUI>("ExpandableUI");
+  TypeRegistry::RegisterComponent<EventPageElement>("EventPageElement");
+  TypeRegistry::RegisterComponent<EventEntryElement>("EventEntryElement");
   TypeRegistry::RegisterAsset<TabPageConfiguration>("TabPageConfiguration");
 }
 
