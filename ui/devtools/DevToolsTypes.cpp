@@ -5,6 +5,7 @@
 #include "ui/devtools/AdminPanel.h"
 #include "ui/devtools/AdminPanelPages.h"
 #include "ui/devtools/EventPage.h"
+#include "ui/devtools/InitStepsPage.h"
 
 namespace kivo {
 
@@ -24,6 +25,8 @@ void RegisterDevToolsTypes() {
   TypeRegistry::RegisterComponent<ExpandableUI>("ExpandableUI");
   TypeRegistry::RegisterComponent<EventPageElement>("EventPageElement");
   TypeRegistry::RegisterComponent<EventEntryElement>("EventEntryElement");
+  TypeRegistry::RegisterComponent<InitStepsPageElement>("InitStepsPageElement");
+  TypeRegistry::RegisterComponent<InitStepEntryElement>("InitStepEntryElement");
   TypeRegistry::RegisterAsset<TabPageConfiguration>("TabPageConfiguration");
 }
 
