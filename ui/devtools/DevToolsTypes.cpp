@@ -6,6 +6,7 @@
 #include "ui/devtools/AdminPanelPages.h"
 #include "ui/devtools/EventPage.h"
 #include "ui/devtools/InitStepsPage.h"
+#include "ui/devtools/RemotePage.h"
 
 namespace kivo {
 
@@ -27,6 +28,8 @@ void RegisterDevToolsTypes() {
   TypeRegistry::RegisterComponent<EventEntryElement>("EventEntryElement");
   TypeRegistry::RegisterComponent<InitStepsPageElement>("InitStepsPageElement");
   TypeRegistry::RegisterComponent<InitStepEntryElement>("InitStepEntryElement");
+  TypeRegistry::RegisterComponent<RemotePageElement>("RemotePageElement");
+  TypeRegistry::RegisterComponent<RemoteConfigEntryElement>("RemoteConfigEntryElement");
   TypeRegistry::RegisterAsset<TabPageConfiguration>("TabPageConfiguration");
 }
 

@@ -77,7 +77,7 @@ TEST_F(AdminPanel, TabsSwitchPagesAndThePagesListWhatHappened) {
   auto buttons = engine::FindObjectsOfType<kivo::TabButtonElement>();
   std::vector<std::string> names;
   for (auto* button : buttons) names.push_back(button->tabName());
-  ASSERT_THAT(names, ::testing::ElementsAre("Profile", "Log", "Events", "Init Steps", "Ad Networks"));
+  ASSERT_THAT(names, ::testing::ElementsAre("Profile", "Log", "Events", "Init Steps", "Remote Config", "Ad Networks"));
   buttons[1]->toggle()->SetIsOn(true);
   Frames(1);
   EXPECT_FALSE(tabs.Page("Profile")->activeInHierarchy());
