@@ -41,6 +41,7 @@ void TabPageConfiguration::Bind(engine::Fields& f) {
 void AdminPanelController::Bind(engine::Fields& f) {
   f("AdminPanelParent", _adminPanelParent);
   f("AdminPanelCanvas", _adminPanelCanvas);
+  f("_numberOfCirclesToShow", _numberOfCirclesToShow);
 }
 
 void AdminPanelController::Awake() {
