@@ -9,6 +9,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 
 namespace kivo {
@@ -129,15 +130,21 @@ void LogPageEntryElement::SetContent(const std::string& text) {
   if (_text) _text->SetText(text);
 }
 
+LogPageElement::LogPageElement() {
+  Expose("OnSearchFilterEditEnd", &LogPageElement::OnSearchFilterEditEnd);
+}
+
 void LogPageElement::Bind(engine::Fields& f) {
   f("_logPageEntryElement", _logPageEntryElement);
   f("_stackTraceText", _stackTraceText);
   f("_contentContainer", _contentContainer);
+  f("_visibleContentContainer", _visibleContentContainer);
 }
 
 void LogPageElement::Init() {
   if (_subscribed) return;
   _subscribed = true;
+  TakeWindowCorners();
   engine::Ref<LogPageElement> self(this);
   engine::Application::logMessageReceived().Add(
       {this, kLogHandler}, [self](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
@@ -170,6 +177,26 @@ void LogPageElement::OnLogMessageReceived(const std::string& condition, const st
   }
   row->SetActive(!_isSearching);
   _kivoLogs.push_back({engine::Ref<engine::GameObject>(row), KivoLog{condition, stackTrace, type}});
+}
+
+void LogPageElement::TakeWindowCorners() {
+  if (!_visibleContentContainer) return;
+  _worldCornersOfVisibleContentContainer = _visibleContentContainer->GetWorldCorners();
+  _cornersVersion = _visibleContentContainer->rectVersion();
+}
+
+void LogPageElement::Update() {
+  if (!_visibleContentContainer) return;
+  if (_visibleContentContainer->rectVersion() != _cornersVersion) TakeWindowCorners();
+  const float bottom = _worldCornersOfVisibleContentContainer[0].y;
+  const float top = _worldCornersOfVisibleContentContainer[1].y;
+  for (const auto& [object, log] : _kivoLogs) {
+    auto* row = object.get();
+    auto* group = row ? row->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (!group) continue;
+    const float height = row->transform().position().y;
+    group->SetAlpha(height < bottom || height > top ? 0.0f : 1.0f);
+  }
 }
 
 void LogPageElement::OnLogSelected(engine::GameObject* row) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/devtools/AdminPanel.h"
 
 namespace kivo {
@@ -58,22 +61,31 @@ class LogPageElement : public engine::Component, public ITabPage {
     engine::LogType LogType = engine::LogType::Log;
   };
 
+  LogPageElement();
   void Bind(engine::Fields& f) override;
   void Init() override;
   void OnClosed() override;
   void OnDestroy() override { StopListening(); }
   // A page that was never shown is destroyed without OnDestroy.
   ~LogPageElement() override { StopListening(); }
+  // Rows outside the visible window go transparent; the layout stays as it is.
+  void Update() override;
   void OnLogMessageReceived(const std::string& condition, const std::string& stackTrace, engine::LogType type);
   void OnLogSelected(engine::GameObject* row);
   void OnSearchFilterEditEnd(const std::string& filter);
 
  private:
   void StopListening();
+  void TakeWindowCorners();
 
   engine::Ref<engine::GameObject> _logPageEntryElement;
   engine::Ref<engine::Text> _stackTraceText;
   engine::Ref<engine::GameObject> _contentContainer;
+  engine::Ref<engine::RectTransform> _visibleContentContainer;
+  // Bottom-left, top-left, top-right, bottom-right, in world space; taken again only when the window's
+  // rect changes (it is laid out after the page is made).
+  std::array<engine::Vec3, 4> _worldCornersOfVisibleContentContainer{};
+  uint64_t _cornersVersion = 0;
   bool _isSearching = false;
   std::vector<std::pair<engine::Ref<engine::GameObject>, KivoLog>> _kivoLogs;  // in arrival order
   bool _subscribed = false;
