@@ -63,16 +63,12 @@ bool CaseInsensitiveContains(const std::string& text, const std::string& value) 
 
 // --- Ad networks ------------------------------------------------------------------------------------
 
-void AdNetworkEntryElement::Bind(engine::Fields& f) {
+void TextRowElement::Bind(engine::Fields& f) {
   f("_text", _text);
 }
 
-void AdNetworkEntryElement::SetAdNetworkName(const std::string& name) {
-  if (_text) _text->SetText("    " + name);
-}
-
-void AdNetworkEntryElement::SetAdType(const std::string& type) {
-  if (_text) _text->SetText(_text->text() + " " + type);
+void TextRowElement::SetContent(const std::string& text) {
+  if (_text) _text->SetText(text);
 }
 
 void AdNetworksPageElement::Bind(engine::Fields& f) {
@@ -121,14 +117,6 @@ void AdNetworksPageElement::CreateUniqueNetwork(const std::string& adNetwork, co
 }
 
 // --- Log --------------------------------------------------------------------------------------------
-
-void LogPageEntryElement::Bind(engine::Fields& f) {
-  f("_text", _text);
-}
-
-void LogPageEntryElement::SetContent(const std::string& text) {
-  if (_text) _text->SetText(text);
-}
 
 LogPageElement::LogPageElement() {
   Expose("OnSearchFilterEditEnd", &LogPageElement::OnSearchFilterEditEnd);

@@ -14,16 +14,22 @@
 
 namespace kivo {
 
-// One row of the ad-network page.
-class AdNetworkEntryElement : public engine::Component {
+// A row of a page that is one text label.
+class TextRowElement : public engine::Component {
  public:
   void Bind(engine::Fields& f) override;
-  void SetAdNetworkName(const std::string& name);
-  void SetAdType(const std::string& type);
+  void SetContent(const std::string& text);
   std::string Text() const { return _text ? _text->text() : ""; }
 
  private:
   engine::Ref<engine::Text> _text;
+};
+
+// One row of the ad-network page.
+class AdNetworkEntryElement : public TextRowElement {
+ public:
+  void SetAdNetworkName(const std::string& name) { SetContent("    " + name); }
+  void SetAdType(const std::string& type) { SetContent(Text() + " " + type); }
 };
 
 // Lists each ad network that served an impression, once, with the type of its first impression.
@@ -41,15 +47,7 @@ class AdNetworksPageElement : public engine::Component, public ITabPage {
 };
 
 // One row of the log page.
-class LogPageEntryElement : public engine::Component {
- public:
-  void Bind(engine::Fields& f) override;
-  void SetContent(const std::string& text);
-  std::string Text() const { return _text ? _text->text() : ""; }
-
- private:
-  engine::Ref<engine::Text> _text;
-};
+class LogPageEntryElement : public TextRowElement {};
 
 // Every log message since the framework started, coloured by type, with a search and the stack
 // trace of the chosen message.

@@ -11,14 +11,6 @@
 
 namespace kivo {
 
-void RemoteConfigEntryElement::Bind(engine::Fields& f) {
-  f("_text", _text);
-}
-
-void RemoteConfigEntryElement::SetContent(const std::string& text) {
-  if (_text) _text->SetText(text);
-}
-
 void RemotePageElement::Bind(engine::Fields& f) {
   f("_remoteConfigEntry", _remoteConfigEntry);
   f("_contentContainer", _contentContainer);

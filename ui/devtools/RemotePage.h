@@ -8,19 +8,12 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "ui/devtools/AdminPanel.h"
+#include "ui/devtools/AdminPanelPages.h"
 
 namespace kivo {
 
 // One row of the remote-configuration page.
-class RemoteConfigEntryElement : public engine::Component {
- public:
-  void Bind(engine::Fields& f) override;
-  void SetContent(const std::string& text);
-  std::string Text() const { return _text ? _text->text() : ""; }
-
- private:
-  engine::Ref<engine::Text> _text;
-};
+class RemoteConfigEntryElement : public TextRowElement {};
 
 // The remote-configuration values next to the declared A/B keys: fetched values of declared keys, the
 // service's in-app defaults, and keys the game does not declare, each category shown or hidden by a toggle.
