@@ -41,6 +41,7 @@ void TabPageConfiguration::Bind(engine::Fields& f) {
 void AdminPanelController::Bind(engine::Fields& f) {
   f("AdminPanelParent", _adminPanelParent);
   f("AdminPanelCanvas", _adminPanelCanvas);
+  f("_numberOfCirclesToShow", _numberOfCirclesToShow);
 }
 
 void AdminPanelController::Awake() {
@@ -50,6 +51,9 @@ void AdminPanelController::Awake() {
   }
   _instance = this;
   engine::Engine::Current().DontDestroyOnLoad(gameObject());
+  // The event and start-up-step pages follow the run from the panel's creation, shown or not.
+  if (_adminPanelParent)
+    for (auto* tabs : _adminPanelParent->GetComponentsInChildren<TabsController>(true)) tabs->Build();
 }
 
 void AdminPanelController::OnDestroy() {

@@ -14,6 +14,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "ui/devtools/CircleGesture.h"
 
 namespace kivo {
 
@@ -46,9 +47,14 @@ class AdminPanelController : public engine::Component {
   engine::GameObject* AdminPanelParent() const { return _adminPanelParent.get(); }
   engine::Canvas* AdminPanelCanvas() const { return _adminPanelCanvas.get(); }
   void Crash(int) {}
+  // Samples the pointer; true once the template's number of circles is drawn in one stroke. Meant to be
+  // polled once per frame; nothing polls it.
+  bool isGestureDone() { return _gesture.IsDone(_numberOfCirclesToShow); }
 
  private:
   static inline engine::Ref<AdminPanelController> _instance;
+  int _numberOfCirclesToShow = 2;
+  CircleGesture _gesture;
   engine::Ref<engine::GameObject> _adminPanelParent;
   engine::Ref<engine::Canvas> _adminPanelCanvas;
 };
@@ -98,6 +104,9 @@ class TabsController : public engine::Component {
   void Awake() override;
 
   bool Initialized() const { return _initialized; }
+  // Builds the tabs and pages once; the panel root calls it on creation, since a hidden tab host wakes
+  // only when first shown.
+  void Build();
   void OnTabSelected(const std::string& tabName);
   void OnTabExit(const std::string& tabName);
   engine::GameObject* Page(const std::string& tabName) const;
@@ -106,7 +115,6 @@ class TabsController : public engine::Component {
   }
 
  private:
-  void Build();
   void InitPages(bool firstPhase);
 
   engine::Ref<engine::GameObject> _tabContainer;

@@ -9,16 +9,13 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 
 namespace kivo {
 namespace {
 
 constexpr uintptr_t kLogHandler = 1;
-
-void LogClosed(const engine::Component& page) {
-  engine::Log::Info(page.gameObject().name() + " Closed");
-}
 
 const char* Colour(engine::LogType type) {
   switch (type) {
@@ -53,6 +50,10 @@ const char* TypeName(engine::LogType type) {
 
 }  // namespace
 
+void LogPageClosed(const engine::Component& page) {
+  engine::Log::Info(page.gameObject().name() + " Closed");
+}
+
 bool CaseInsensitiveContains(const std::string& text, const std::string& value) {
   auto lower = [](unsigned char c) { return std::tolower(c); };
   return std::search(text.begin(), text.end(), value.begin(), value.end(), [&](char a, char b) {
@@ -62,16 +63,12 @@ bool CaseInsensitiveContains(const std::string& text, const std::string& value) 
 
 // --- Ad networks ------------------------------------------------------------------------------------
 
-void AdNetworkEntryElement::Bind(engine::Fields& f) {
+void TextRowElement::Bind(engine::Fields& f) {
   f("_text", _text);
 }
 
-void AdNetworkEntryElement::SetAdNetworkName(const std::string& name) {
-  if (_text) _text->SetText("    " + name);
-}
-
-void AdNetworkEntryElement::SetAdType(const std::string& type) {
-  if (_text) _text->SetText(_text->text() + " " + type);
+void TextRowElement::SetContent(const std::string& text) {
+  if (_text) _text->SetText(text);
 }
 
 void AdNetworksPageElement::Bind(engine::Fields& f) {
@@ -100,7 +97,7 @@ void AdNetworksPageElement::Init() {
 }
 
 void AdNetworksPageElement::OnClosed() {
-  LogClosed(*this);
+  LogPageClosed(*this);
 }
 
 void AdNetworksPageElement::CreateUniqueNetwork(const std::string& adNetwork, const std::string& adType) {
@@ -121,34 +118,33 @@ void AdNetworksPageElement::CreateUniqueNetwork(const std::string& adNetwork, co
 
 // --- Log --------------------------------------------------------------------------------------------
 
-void LogPageEntryElement::Bind(engine::Fields& f) {
-  f("_text", _text);
-}
-
-void LogPageEntryElement::SetContent(const std::string& text) {
-  if (_text) _text->SetText(text);
+LogPageElement::LogPageElement() {
+  Expose("OnSearchFilterEditEnd", &LogPageElement::OnSearchFilterEditEnd);
 }
 
 void LogPageElement::Bind(engine::Fields& f) {
   f("_logPageEntryElement", _logPageEntryElement);
   f("_stackTraceText", _stackTraceText);
   f("_contentContainer", _contentContainer);
+  f("_visibleContentContainer", _visibleContentContainer);
 }
 
 void LogPageElement::Init() {
   if (_subscribed) return;
   _subscribed = true;
+  TakeWindowCorners();
+  engine::Ref<LogPageElement> self(this);
   engine::Application::logMessageReceived().Add(
-      {this, kLogHandler}, [this](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
-        OnLogMessageReceived(condition, stackTrace, type);
+      {this, kLogHandler}, [self](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+        if (auto* page = self.get()) page->OnLogMessageReceived(condition, stackTrace, type);
       });
 }
 
 void LogPageElement::OnClosed() {
-  LogClosed(*this);
+  LogPageClosed(*this);
 }
 
-void LogPageElement::OnDestroy() {
+void LogPageElement::StopListening() {
   if (_subscribed) engine::Application::logMessageReceived().Remove({this, kLogHandler});
   _subscribed = false;
 }
@@ -169,6 +165,26 @@ void LogPageElement::OnLogMessageReceived(const std::string& condition, const st
   }
   row->SetActive(!_isSearching);
   _kivoLogs.push_back({engine::Ref<engine::GameObject>(row), KivoLog{condition, stackTrace, type}});
+}
+
+void LogPageElement::TakeWindowCorners() {
+  if (!_visibleContentContainer) return;
+  _worldCornersOfVisibleContentContainer = _visibleContentContainer->GetWorldCorners();
+  _cornersVersion = _visibleContentContainer->rectVersion();
+}
+
+void LogPageElement::Update() {
+  if (!_visibleContentContainer) return;
+  if (_visibleContentContainer->rectVersion() != _cornersVersion) TakeWindowCorners();
+  const float bottom = _worldCornersOfVisibleContentContainer[0].y;
+  const float top = _worldCornersOfVisibleContentContainer[1].y;
+  for (const auto& [object, log] : _kivoLogs) {
+    auto* row = object.get();
+    auto* group = row ? row->GetComponent<engine::CanvasGroup>() : nullptr;
+    if (!group) continue;
+    const float height = row->transform().position().y;
+    group->SetAlpha(height < bottom || height > top ? 0.0f : 1.0f);
+  }
 }
 
 void LogPageElement::OnLogSelected(engine::GameObject* row) {

@@ -4,6 +4,9 @@
 #include "ui/devtools/AdaptiveQualitySettings.h"
 #include "ui/devtools/AdminPanel.h"
 #include "ui/devtools/AdminPanelPages.h"
+#include "ui/devtools/EventPage.h"
+#include "ui/devtools/InitStepsPage.h"
+#include "ui/devtools/RemotePage.h"
 
 namespace kivo {
 
@@ -21,6 +24,12 @@ void RegisterDevToolsTypes() {
   TypeRegistry::RegisterComponent<LogPageElement>("LogPageElement");
   TypeRegistry::RegisterComponent<LogPageEntryElement>("LogPageEntryElement");
   TypeRegistry::RegisterComponent<ExpandableUI>("ExpandableUI");
+  TypeRegistry::RegisterComponent<EventPageElement>("EventPageElement");
+  TypeRegistry::RegisterComponent<EventEntryElement>("EventEntryElement");
+  TypeRegistry::RegisterComponent<InitStepsPageElement>("InitStepsPageElement");
+  TypeRegistry::RegisterComponent<InitStepEntryElement>("InitStepEntryElement");
+  TypeRegistry::RegisterComponent<RemotePageElement>("RemotePageElement");
+  TypeRegistry::RegisterComponent<RemoteConfigEntryElement>("RemoteConfigEntryElement");
   TypeRegistry::RegisterAsset<TabPageConfiguration>("TabPageConfiguration");
 }
 

@@ -1,59 +1,15 @@
 #include <gmock/gmock.h>
 
-#include "core/IKivoPlatform.h"
+#include "core/platform/KivoPlatform.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTypes.h"
 #include "ui/devtools/AdminPanel.h"
 #include "ui/devtools/AdminPanelPages.h"
-#include "ui/devtools/tests/DevToolsFixture.h"
+#include "ui/devtools/tests/AdminPanelFixture.h"
 
 namespace {
 
-// The backend wrapper as the root sees it: logins the test raises, with the panel flag it sets.
-class Backend : public kivo::IKivoPlatform {
- public:
-  void Initialize(const kivo::AppProperties&, kivo::SessionPropertyDelegate) override {}
-  engine::Multicast<>& KivoPlatformInitialized() override { return initialized; }
-  engine::Multicast<const std::optional<std::string>&, bool, const std::string&>& IDFAResponseReceived() override {
-    return idfa;
-  }
-  void RunFromMainThread(std::function<void()> action) override {
-    kivo::KivoGameManager::RunFromMainThread(std::move(action));
-  }
-  engine::Multicast<>& LoginSuccessfulEvent() override { return login; }
-  bool LoginResponseDebugPanel() const override { return debugPanel; }
-  void RequestDataDownload(const std::string&, const std::string&) override {}
-  void RequestDataRemoval(const std::string&, const std::string&) override {}
-
-  engine::Multicast<> initialized, login;
-  engine::Multicast<const std::optional<std::string>&, bool, const std::string&> idfa;
-  bool debugPanel = false;
-};
-
-class AdminPanel : public devtest::DevToolsFixture {
- protected:
-  AdminPanel() {
-    engine::RegisterRenderTypes();
-    engine::RegisterCameraTypes();
-    kivo::IKivoPlatform::SetCurrent(backend);
-    engine->SetClock(std::make_unique<engine::FixedStepClock>(0.02));
-    Boot();
-  }
-  ~AdminPanel() override { kivo::IKivoPlatform::SetCurrent(nullptr); }
-
-  void Login(bool allowed) {
-    backend->debugPanel = allowed;
-    backend->login.Raise();
-    Frames(4);
-  }
-  std::string TextOf(std::string_view path) {
-    auto* object = engine::ScriptedInput::FindActive(path);
-    auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : "<none>";
-  }
-
-  std::shared_ptr<Backend> backend = std::make_shared<Backend>();
-};
+using devtest::AdminPanel;
+using devtest::Rows;
 
 TEST_F(AdminPanel, OnlyAPlayerTheBackendAllowsHasThePanel) {
   Login(false);
@@ -68,6 +24,10 @@ TEST_F(AdminPanel, OnlyAPlayerTheBackendAllowsHasThePanel) {
   Login(false);
   EXPECT_EQ(kivo::AdminPanelController::Instance(), nullptr);
   EXPECT_TRUE(engine::FindObjectsOfType<kivo::AdminPanelController>(true).empty());
+  // Its pages, never shown, let go of what they listened to.
+  engine::Log::Warning("the panel is gone");
+  kivo::KivoPlatform::TrackAnalyticsEvent("AfterThePanel", std::nullopt);
+  Frames(2);
 }
 
 TEST_F(AdminPanel, TheButtonShowsThePanelWithItsFirstTabAndTheCounterShowsTheFrameTime) {
@@ -99,15 +59,6 @@ TEST_F(AdminPanel, TheButtonShowsThePanelWithItsFirstTabAndTheCounterShowsTheFra
   EXPECT_EQ(engine::ScriptedInput::FindActive("AdminPanelCanvas/Parent"), nullptr);
 }
 
-// The rows under a page's content, as their texts.
-std::vector<std::string> Rows(kivo::TabsController& tabs, const std::string& tab, bool shownOnly) {
-  std::vector<std::string> rows;
-  auto* content = tabs.Page(tab)->transform().Find("Content");
-  for (auto* child : content->gameObject().GetComponentsInChildren<engine::Text>(!shownOnly))
-    rows.push_back(child->text());
-  return rows;
-}
-
 TEST_F(AdminPanel, TabsSwitchPagesAndThePagesListWhatHappened) {
   Login(true);
   input->TapOn("AdminPanelCanvas/ToggleButton");
@@ -124,7 +75,9 @@ TEST_F(AdminPanel, TabsSwitchPagesAndThePagesListWhatHappened) {
   Frames(3);
 
   auto buttons = engine::FindObjectsOfType<kivo::TabButtonElement>();
-  ASSERT_EQ(buttons.size(), 3u);
+  std::vector<std::string> names;
+  for (auto* button : buttons) names.push_back(button->tabName());
+  ASSERT_THAT(names, ::testing::ElementsAre("Profile", "Log", "Events", "Init Steps", "Remote Config", "Ad Networks"));
   buttons[1]->toggle()->SetIsOn(true);
   Frames(1);
   EXPECT_FALSE(tabs.Page("Profile")->activeInHierarchy());
