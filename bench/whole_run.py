@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Process-level figures of `kivo-game play`, each from fresh processes on one core:
 
-  cold start   wall time from the launch to the first level-start line (goal: at most 25 ms)
+  cold start   wall time from the launch to the first level-start line (goal: at most 25 ms), as
+               bench/cold_start.py measures it
   full order   simulated game time over wall time of a run through the whole order (goal: at least 1,000x)
   peak memory  the largest resident set of that run (goal: at most 100 MB)
 
@@ -16,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from cold_start import first_level_start
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 GAME = os.path.join(BUILD, "app", "kivo-game")
@@ -26,21 +29,6 @@ def order_levels():
     with open(os.path.join(ROOT, "assets/resources/settings/LevelsOrder/LevelsOrder.json")) as f:
         names = json.load(f)["fields"]["levelsOrder"]["scenesName"]
     return len(names) - 1  # element 0 repeats element 1
-
-
-def cold_start():
-    with tempfile.TemporaryDirectory() as data:
-        start = time.monotonic()
-        proc = subprocess.Popen(ONE_CORE + [GAME, "play", "--levels", "1", "--data-dir", data],
-                                stdout=subprocess.PIPE, text=True)
-        took = None
-        for line in proc.stdout:
-            if "level-start" in line:
-                took = time.monotonic() - start
-                break
-        proc.kill()
-        proc.wait()
-        return took
 
 
 def full_order(levels):
@@ -58,9 +46,10 @@ def full_order(levels):
 
 
 def main():
-    starts = [cold_start() for _ in range(7)]
-    if None in starts:
-        sys.exit("no level-start line was printed")
+    starts = []
+    for _ in range(7):
+        with tempfile.TemporaryDirectory() as data:
+            starts.append(first_level_start(GAME, data, []))
     print(f"cold start: median {statistics.median(starts) * 1000:.1f} ms, best {min(starts) * 1000:.1f} ms "
           "(goal: at most 25 ms)")
     levels = order_levels()

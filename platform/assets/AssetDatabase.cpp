@@ -349,10 +349,32 @@ std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& fil
   }
 }
 
+const std::filesystem::path& AssetDatabase::RealRoot(std::error_code& ec) const {
+  if (_realRoot.empty()) _realRoot = std::filesystem::weakly_canonical(_root, ec);
+  return _realRoot;
+}
+
 bool AssetDatabase::StaysUnderRoot(const std::filesystem::path& file, std::string& realPath) const {
   std::error_code ec;
+  // The usual case, a file named under the root with no link below it, costs one look per folder.
+  if (const auto inside = file.lexically_relative(_root); !inside.empty() && *inside.begin() != "..") {
+    bool linked = false;
+    auto walked = _root;
+    for (const auto& part : inside) {
+      walked /= part;
+      const auto status = std::filesystem::symlink_status(walked, ec);
+      if (ec || !std::filesystem::exists(status)) break;  // nothing below it to lead out
+      if ((linked = std::filesystem::is_symlink(status))) break;
+    }
+    ec.clear();
+    if (!linked) {
+      const auto& root = RealRoot(ec);
+      realPath = ec ? "unknown" : (root / inside).string();
+      return !ec;
+    }
+  }
   const auto real = std::filesystem::weakly_canonical(file, ec);
-  const auto root = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(_root, ec);
+  const auto& root = ec ? _realRoot : RealRoot(ec);
   realPath = ec ? "unknown" : real.string();
   if (ec) return false;
   const auto inside = real.lexically_relative(root);

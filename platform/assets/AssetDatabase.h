@@ -49,7 +49,10 @@ class AssetDatabase final : public EngineSystem {
   static AssetDatabase& Current();
 
   // Set before anything loads.
-  void SetRoot(std::filesystem::path root) { _root = std::move(root); }
+  void SetRoot(std::filesystem::path root) {
+    _root = std::move(root);
+    _realRoot.clear();
+  }
   const std::filesystem::path& root() const { return _root; }
 
   // --- Scenes ---
@@ -117,6 +120,8 @@ class AssetDatabase final : public EngineSystem {
   // `underRoot`: the file must resolve to a real path under the root.
   std::optional<Json> ReadDocument(const std::filesystem::path& file, const std::string& label, bool underRoot = true);
   bool CheckPath(std::string_view path, std::string_view what);
+  // The root with its links followed, worked out once.
+  const std::filesystem::path& RealRoot(std::error_code& ec) const;
   bool IsLoading(std::string_view path) const;
   std::string CycleThrough(std::string_view path) const;
   // Field values naming a prefab ({"prefab": path}) or a settings asset (path).
@@ -124,6 +129,7 @@ class AssetDatabase final : public EngineSystem {
   std::shared_ptr<Asset> ResolveAssetValue(const Json& value, std::string& error);
 
   std::filesystem::path _root = "assets";
+  mutable std::filesystem::path _realRoot;
   std::map<std::string, SceneEntry, std::less<>> _scenes;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> _assets;
   std::map<std::string, Ref<GameObject>, std::less<>> _prefabs;

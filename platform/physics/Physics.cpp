@@ -11,6 +11,10 @@ namespace {
 PhysicsWorld& World() {
   return Engine::Current().System<PhysicsWorld>();
 }
+// Queries need no world made for them: before a collider joins one there is nothing to hit.
+PhysicsWorld* ExistingWorld() {
+  return Engine::Current().FindSystem<PhysicsWorld>();
+}
 }  // namespace
 
 Rigidbody* RaycastHit::rigidbody() const {
@@ -42,23 +46,26 @@ void Physics::SetQueriesHitTriggers(bool hit) {
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-  return World().Raycast(ray, hit, maxDistance, layerMask, triggers);
+  auto* world = ExistingWorld();
+  return world && world->Raycast(ray, hit, maxDistance, layerMask, triggers);
 }
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-  return World().Raycast(Ray(origin, direction), hit, maxDistance, layerMask, triggers);
+  return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, triggers);
 }
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
   RaycastHit hit;
-  return World().Raycast(ray, hit, maxDistance, layerMask, triggers);
+  return Raycast(ray, hit, maxDistance, layerMask, triggers);
 }
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
-  return World().RaycastAll(ray, maxDistance, layerMask, triggers);
+  auto* world = ExistingWorld();
+  return world ? world->RaycastAll(ray, maxDistance, layerMask, triggers) : std::vector<RaycastHit>{};
 }
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
-  return World().OverlapSphere(center, radius, layerMask, triggers);
+  auto* world = ExistingWorld();
+  return world ? world->OverlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
 }
 
 }  // namespace engine

@@ -197,6 +197,15 @@ struct AabbCandidates final : btBroadphaseAabbCallback {
   std::vector<const btCollisionObject*> found;
 };
 
+// Bullet's default pools (4096 contact manifolds and as many pair algorithms) take milliseconds to lay
+// out when a world is made, far more than any scene keeps; past the pool it allocates from the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 // --- The Bullet side ----------------------------------------------------------------------------------
@@ -270,7 +279,7 @@ struct PhysicsWorld::Impl {
   bool Cast(ColliderRec& r, const Ray& ray, float maxDistance, RaycastHit& hit);
   Vec3 VelocityOf(const ColliderRec& r);
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -169,14 +169,21 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
 
   // Rows are small: a small page keeps each commit's journal write short. Only takes effect on a new file.
   if ((rc = db->Exec("PRAGMA page_size=1024")) != SQLITE_OK) return failed(rc);
+  // A new file holds nothing to lose: it is laid out without flushes to the device (half a dozen of them,
+  // each slow on a busy disk) nor a journal file made and removed again; one cut short reads as unreadable
+  // next time and is made afresh.
+  std::string pages;
+  if ((rc = db->QueryText("PRAGMA page_count", pages)) != SQLITE_OK) return failed(rc);
+  if (pages == "0" && (rc = db->Exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY")) != SQLITE_OK)
+    return failed(rc);
   std::string journal;
   if ((rc = db->QueryText("PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return failed(rc);
   if (journal != "wal")
     warnings.push_back("[Prefs] WAL journal not available for " + file.string() + ", using " + journal);
+  if ((rc = db->Exec(kCreateTable)) != SQLITE_OK) return failed(rc);
   // A commit reaches the OS before the call returns, which is what a process crash needs; NORMAL only
   // skips the flush to the device on each commit.
   if ((rc = db->Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc);
-  if ((rc = db->Exec(kCreateTable)) != SQLITE_OK) return failed(rc);
 
   std::string check;
   if ((rc = db->QueryText("PRAGMA quick_check", check)) != SQLITE_OK) return failed(rc);

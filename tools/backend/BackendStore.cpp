@@ -13,9 +13,9 @@
 namespace kivo::backend {
 namespace {
 
+// Ends on NORMAL: a commit reaches the OS before it returns, without a flush to the device each time.
 const char* kSchema = R"sql(
 PRAGMA journal_mode=WAL;
-PRAGMA synchronous=NORMAL;
 CREATE TABLE IF NOT EXISTS accounts(
   kivo_user_id TEXT PRIMARY KEY, auth_token_hash TEXT NOT NULL, device_token_hash TEXT NOT NULL,
   created_ms INTEGER NOT NULL, ad_consent INTEGER, analytics_consent INTEGER);
@@ -29,7 +29,15 @@ CREATE TABLE IF NOT EXISTS events(
 CREATE TABLE IF NOT EXISTS data_requests(
   id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, kivo_user_id TEXT NOT NULL, email TEXT,
   phone TEXT, received_ms INTEGER NOT NULL);
+PRAGMA synchronous=NORMAL;
 )sql";
+
+// An sqlite3_exec callback keeping the first value of the first row in the std::string at `out`.
+int FirstValue(void* out, int, char** values, char**) {
+  auto* text = static_cast<std::string*>(out);
+  if (values && values[0] && text->empty()) *text = values[0];
+  return 0;
+}
 
 std::string Hash(const std::string& token) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
@@ -136,6 +144,13 @@ bool BackendStore::OpenFile(std::string& error, bool& unreadable) {
       sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc, _db ? sqlite3_errmsg(_db) : "cannot open the database");
   sqlite3_busy_timeout(_db, 2000);
+  // A new file holds nothing to lose: it is laid out without flushes to the device (each slow on a busy
+  // disk) nor a journal file made and removed again; one cut short reads as unreadable next time and is
+  // made afresh.
+  std::string pages;
+  rc = sqlite3_exec(_db, "PRAGMA page_count", FirstValue, &pages, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(_db));
+  if (pages == "0") sqlite3_exec(_db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
   char* message = nullptr;
   rc = sqlite3_exec(_db, kSchema, nullptr, nullptr, &message);
   std::string what = message ? message : "";
@@ -143,13 +158,7 @@ bool BackendStore::OpenFile(std::string& error, bool& unreadable) {
   if (rc != SQLITE_OK) return fail(rc, what.empty() ? "sqlite error" : what);
   // A file that opens can still be damaged inside.
   std::string check;
-  rc = sqlite3_exec(
-      _db, "PRAGMA quick_check",
-      [](void* out, int, char** values, char**) {
-        if (values && values[0] && static_cast<std::string*>(out)->empty()) *static_cast<std::string*>(out) = values[0];
-        return 0;
-      },
-      &check, nullptr);
+  rc = sqlite3_exec(_db, "PRAGMA quick_check", FirstValue, &check, nullptr);
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(_db));
   if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check);
   return true;
