@@ -267,6 +267,9 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
     std::fprintf(stderr, "kivo-game: cannot use the data folder '%s'\n", options.dataDir.c_str());
     return 1;
   }
+  // Linking libcurl takes milliseconds: done beside the start-up, the first backend request need not wait.
+  std::jthread httpWarmUp;
+  if (!options.offline) httpWarmUp = std::jthread([] { engine::HttpClient::Preload(); });
 
   engine::Engine engine;
   RunClock clock(engine, options.realtime);

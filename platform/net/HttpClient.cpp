@@ -2,21 +2,82 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
 namespace engine {
 namespace {
 
-struct CurlGlobal {
-  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-  ~CurlGlobal() { curl_global_cleanup(); }
+// libcurl and the libraries under it are loaded on the first request rather than at process start: a
+// run that has not spoken to a backend yet (the whole of its start-up) does not pay for linking them.
+#define KIVO_CURL_FUNCTIONS(X)                                                                                    \
+  X(global_init)                                                                                                  \
+  X(global_cleanup)                                                                                               \
+  X(url) X(url_set) X(url_get) X(free) X(url_cleanup) X(multi_init) X(easy_init) X(easy_cleanup) X(multi_cleanup) \
+      X(easy_reset) X(slist_append) X(easy_setopt) X(multi_add_handle) X(multi_perform) X(multi_poll)             \
+          X(multi_info_read) X(easy_getinfo) X(multi_remove_handle) X(slist_free_all) X(easy_strerror)
+
+struct CurlApi {
+#define KIVO_CURL_POINTER(name) decltype(&curl_##name) name = nullptr;
+  KIVO_CURL_FUNCTIONS(KIVO_CURL_POINTER)
+#undef KIVO_CURL_POINTER
 };
 
-void EnsureCurl() {
-  static CurlGlobal global;
+class CurlLibrary {
+ public:
+  CurlLibrary() {
+    _handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!_handle) {
+      _error = Reason();
+      return;
+    }
+#define KIVO_CURL_RESOLVE(name)                                                        \
+  _api.name = reinterpret_cast<decltype(&curl_##name)>(dlsym(_handle, "curl_" #name)); \
+  if (!_api.name) {                                                                    \
+    _error = Reason();                                                                 \
+    return;                                                                            \
+  }
+    KIVO_CURL_FUNCTIONS(KIVO_CURL_RESOLVE)
+#undef KIVO_CURL_RESOLVE
+    if (_api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      _error = "libcurl could not start";
+      return;
+    }
+    _ready = true;
+  }
+  // The library stays mapped: handles of other statics may outlive this one.
+  ~CurlLibrary() {
+    if (_ready) _api.global_cleanup();
+  }
+  CurlLibrary(const CurlLibrary&) = delete;
+  CurlLibrary& operator=(const CurlLibrary&) = delete;
+
+  const CurlApi* api() const {
+    return _ready ? &_api : nullptr;
+  }
+  const std::string& error() const {
+    return _error;
+  }
+
+ private:
+  static std::string Reason() {
+    const char* text = dlerror();
+    return std::string("libcurl could not be loaded: ") + (text ? text : "unknown reason");
+  }
+
+  void* _handle = nullptr;
+  CurlApi _api;
+  bool _ready = false;
+  std::string _error;
+};
+
+// The loaded library, or null with `error` set.
+const CurlApi* Curl(std::string* error = nullptr) {
+  static const CurlLibrary library;
+  if (!library.api() && error) *error = library.error();
+  return library.api();
 }
 
 std::string Lower(std::string_view text) {
@@ -47,22 +108,22 @@ struct UrlParts {
   std::string host;
 };
 
-bool ParseUrl(std::string_view url, UrlParts& parts) {
-  CURLU* u = curl_url();
+bool ParseUrl(const CurlApi& curl, std::string_view url, UrlParts& parts) {
+  CURLU* u = curl.url();
   if (!u) return false;
   std::string text(url);
-  bool ok = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+  bool ok = curl.url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
   char* scheme = nullptr;
   char* host = nullptr;
-  ok = ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-       curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+  ok = ok && curl.url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+       curl.url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK;
   if (ok) {
     parts.scheme = Lower(scheme);
     parts.host = Lower(host);
   }
-  curl_free(scheme);
-  curl_free(host);
-  curl_url_cleanup(u);
+  curl.free(scheme);
+  curl.free(host);
+  curl.url_cleanup(u);
   return ok;
 }
 
@@ -92,22 +153,20 @@ const char* HttpErrorName(HttpError error) {
   return "?";
 }
 
+// Made on the first request, on the thread that sends it.
 struct HttpClient::Impl {
+  const CurlApi& curl;
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
-  Impl() {
-    EnsureCurl();
-    multi = curl_multi_init();
-    easy = curl_easy_init();
-    if (!multi || !easy) throw std::runtime_error("libcurl could not start");
-  }
+  explicit Impl(const CurlApi& api) : curl(api), multi(curl.multi_init()), easy(curl.easy_init()) {}
   ~Impl() {
-    curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
+    if (easy) curl.easy_cleanup(easy);
+    if (multi) curl.multi_cleanup(multi);
   }
+  bool ok() const { return multi && easy; }
 };
 
-HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {}
+HttpClient::HttpClient() = default;
 HttpClient::~HttpClient() = default;
 
 bool HttpClient::IsLoopbackHost(std::string_view host) {
@@ -121,13 +180,20 @@ bool HttpClient::IsLoopbackHost(std::string_view host) {
   return false;
 }
 
+void HttpClient::Preload() {
+  Curl();
+}
+
 HttpError HttpClient::CheckUrl(std::string_view url, std::string* why) {
   UrlParts parts;
-  auto refuse = [why](HttpError e, const char* reason) {
-    if (why) *why = reason;
+  auto refuse = [why](HttpError e, std::string reason) {
+    if (why) *why = std::move(reason);
     return e;
   };
-  if (!ParseUrl(url, parts)) return refuse(HttpError::InvalidUrl, "not a valid URL");
+  std::string missing;
+  const CurlApi* curl = Curl(&missing);
+  if (!curl) return refuse(HttpError::InvalidUrl, missing);
+  if (!ParseUrl(*curl, url, parts)) return refuse(HttpError::InvalidUrl, "not a valid URL");
   if (parts.scheme == "https") return HttpError::None;
   if (parts.scheme != "http") return refuse(HttpError::InvalidUrl, "only http and https are spoken");
   if (!IsLoopbackHost(parts.host)) return refuse(HttpError::InsecureUrl, "plain http is only allowed to loopback");
@@ -147,55 +213,63 @@ HttpResponse HttpClient::Post(const HttpRequest& request) {
   }
 
   std::lock_guard lock(_mutex);
+  if (!_impl) _impl = std::make_unique<Impl>(*Curl());  // CheckUrl has loaded it
+  if (!_impl->ok()) {
+    _impl.reset();
+    response.error = HttpError::Connect;
+    response.message = "libcurl could not start";
+    return response;
+  }
+  const CurlApi& curl = _impl->curl;
   CURL* easy = _impl->easy;
-  curl_easy_reset(easy);
+  curl.easy_reset(easy);
   char errorText[CURL_ERROR_SIZE] = {0};
   Sink sink{&response.body, request.maxResponseBytes};
 
   curl_slist* headers = nullptr;
   if (!request.contentType.empty())
-    headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
-  for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
-  headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+    headers = curl.slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+  for (const auto& h : request.headers) headers = curl.slist_append(headers, h.c_str());
+  headers = curl.slist_append(headers, "Expect:");  // no 100-continue round trip
 
-  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_POST, 1L);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  if (!request.userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
-  if (!request.acceptEncoding.empty()) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, request.acceptEncoding.c_str());
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+  curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_POST, 1L);
+  curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+  curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  if (!request.userAgent.empty()) curl.easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
+  if (!request.acceptEncoding.empty()) curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, request.acceptEncoding.c_str());
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
 
   CURLM* multi = _impl->multi;
-  curl_multi_add_handle(multi, easy);
+  curl.multi_add_handle(multi, easy);
   bool cancelled = false;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK || running == 0) break;
+    if (curl.multi_perform(multi, &running) != CURLM_OK || running == 0) break;
     if (request.cancelled && request.cancelled()) {
       cancelled = true;
       break;
     }
-    curl_multi_poll(multi, nullptr, 0, 20, nullptr);  // short, so a cancel ends a stalled request quickly
+    curl.multi_poll(multi, nullptr, 0, 20, nullptr);  // short, so a cancel ends a stalled request quickly
   }
   CURLcode code = CURLE_OK;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+  while (CURLMsg* msg = curl.multi_info_read(multi, &left))
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) code = msg->data.result;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-  curl_multi_remove_handle(multi, easy);
-  curl_slist_free_all(headers);
+  curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+  curl.multi_remove_handle(multi, easy);
+  curl.slist_free_all(headers);
 
   auto fail = [&](HttpError e, std::string message) {
     response.error = e;
@@ -209,9 +283,9 @@ HttpResponse HttpClient::Post(const HttpRequest& request) {
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     fail(HttpError::TimedOut, "timed out");
   } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST) {
-    fail(HttpError::Connect, errorText[0] ? errorText : curl_easy_strerror(code));
+    fail(HttpError::Connect, errorText[0] ? errorText : curl.easy_strerror(code));
   } else if (code != CURLE_OK) {
-    fail(HttpError::Transfer, errorText[0] ? errorText : curl_easy_strerror(code));
+    fail(HttpError::Transfer, errorText[0] ? errorText : curl.easy_strerror(code));
   } else if (response.status < 200 || response.status > 299) {
     bool redirect = response.status >= 300 && response.status <= 399;
     fail(HttpError::Status,

@@ -61,6 +61,8 @@ class HttpClient {
   HttpResponse Post(const HttpRequest& request);
 
   // The address rules above, without sending anything; `why` tells the reason of a refusal.
+  // Loads libcurl now (safe from any thread), so that the first request does not wait for it.
+  static void Preload();
   static HttpError CheckUrl(std::string_view url, std::string* why = nullptr);
   static bool IsLoopbackHost(std::string_view host);
 
