@@ -113,37 +113,89 @@ Saved ReadSaved(const fs::path& dataDir) {
   return {store.GetInt("CurrentLevel", 1), store.GetString("LastScene", "MirrorScene")};
 }
 
+// Where the game leaves the order on purpose, named so that any other road fails.
+struct Detour {
+  const char* from;  // the scene playing
+  const char* to;    // the scene it goes on to
+  const char* why;
+};
+// Scenes loaded by name, outside the order: they play under their caller's level number.
+const Detour kByName[] = {
+    {"ThirdScene", "ForthScene", "the talk at the table goes on in a second room"},
+};
+// Advances by two levels: the scene passes the next level by.
+const Detour kSkips[] = {
+    {"BoyFriendOrHusband", "WhoDoITell", "\"no thanks\" to the bonus offer passes the bonus level (MomScene) by"},
+    // A stop-gap: the second room goes on to the cramps level and passes the ultrasound by.
+    {"ForthScene", "CrampsScene", "the second room names the cramps level as its next scene"},
+};
+const char* const kBootScenes[] = {"PelkoLogoScene", "SplashScreen"};
+
+template <size_t N>
+bool IsDetour(const Detour (&table)[N], const std::string& from, const std::string& to) {
+  return std::any_of(std::begin(table), std::end(table), [&](const Detour& d) { return from == d.from && to == d.to; });
+}
+
+// Walks a road from a cold start: every scene load is a boot scene, the next level's scene (by one, or by
+// two where a skip is named), a scene reached by name from its caller, or a self-care round trip under
+// one level. Every level start and end names the level and scene the road stands at. Returns the levels
+// whose scene was played, in sequence (a wrap to level 1 included).
+std::vector<int> WalkRoad(const std::string& road, const std::vector<std::string>& order) {
+  const int last = static_cast<int>(order.size()) - 1;
+  std::vector<int> played;
+  int level = 0;
+  std::string scene;
+  for (const auto& line : RoadLines(road)) {
+    if (line.kind == "scene") {
+      const std::string& next = line.detail;
+      const std::string place(kivo::SelfCarePlaceOf(next));
+      const int following = level == last ? 1 : level + 1;
+      if (level == 0 && std::find(std::begin(kBootScenes), std::end(kBootScenes), next) != std::end(kBootScenes)) {
+        // still booting
+      } else if (place == order[following]) {
+        level = following;
+        played.push_back(level);
+      } else if (level > 0 && following + 1 <= last && place == order[following + 1] && IsDetour(kSkips, scene, next)) {
+        level = following + 1;
+        played.push_back(level);
+      } else if (level > 0 && (IsDetour(kByName, scene, next) ||
+                               (place == "SelfCare" && kivo::SelfCarePlaceOf(scene) == "SelfCare"))) {
+        // under the caller's level
+      } else {
+        ADD_FAILURE() << "at " << line.at << "s: " << next << " after " << scene << " at level " << level;
+        return played;
+      }
+      scene = next;
+      continue;
+    }
+    if (line.kind != "level-start" && line.kind != "level-end") continue;
+    const std::string expected = "level " + std::to_string(level) + " (" + scene + ")";
+    EXPECT_EQ(line.detail.substr(0, expected.size()), expected) << "at " << line.at << "s, " << line.kind;
+  }
+  return played;
+}
+
 TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   const auto order = ReadOrder();
   ASSERT_GE(order.size(), 3u);
+  const int last = static_cast<int>(order.size()) - 1;
   PlayRun run = Play(dir, {"--levels", std::to_string(order.size())});
   ASSERT_EQ(run.code, 0);
-  const auto starts = LevelStarts(run.road);
-  ASSERT_FALSE(starts.empty()) << run.road;
-  EXPECT_EQ(starts.front().level, 1) << run.road;
-  // Every level played is the order's scene at that level, each advance goes on by one or two
-  // levels, and after the last level the order wraps to level 1.
-  bool wrapped = false;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const auto& [level, scene] = starts[i];
-    ASSERT_TRUE(level >= 1 && level < static_cast<int>(order.size())) << run.road;
-    const int previous = i == 0 ? 0 : starts[i - 1].level;
-    // A scene outside the order is reached by name from the level that loads it and keeps its number
-    // (that level may report no start of its own).
-    const auto place = kivo::SelfCarePlaceOf(scene);
-    if (i > 0 && std::find(order.begin(), order.end(), place) == order.end()) {
-      EXPECT_TRUE(level == previous || level == previous + 1) << scene << "\n" << run.road;
-      continue;
-    }
-    EXPECT_EQ(place, order[level]) << "level " << level << "\n" << run.road;
-    if (i == 0) continue;
-    if (level == 1 && previous >= static_cast<int>(order.size()) - 2) {
-      wrapped = true;
-    } else {
-      EXPECT_TRUE(level == previous + 1 || level == previous + 2) << previous << " -> " << level << "\n" << run.road;
-    }
+  const auto played = WalkRoad(run.road, order);
+  ASSERT_FALSE(HasFailure()) << run.road;
+  // Every level in sequence but the ones a named skip passes by, then the wrap to level 1.
+  std::vector<int> expected;
+  for (int level = 1; level <= last; ++level) {
+    const bool skipped = std::any_of(std::begin(kSkips), std::end(kSkips), [&](const Detour& d) {
+      const auto to = std::find(order.begin() + 1, order.end(), d.to);
+      return to != order.end() && level == static_cast<int>(to - order.begin()) - 1;
+    });
+    if (!skipped) expected.push_back(level);
   }
-  EXPECT_TRUE(wrapped) << run.road;
+  ASSERT_GT(played.size(), expected.size()) << run.road;
+  EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + static_cast<long>(expected.size())), expected)
+      << run.road;
+  EXPECT_EQ(played[expected.size()], 1) << run.road;
   EXPECT_NE(run.road.find("scene        SplashScreen"), std::string::npos);
   // The consent popup of a fresh install is answered like a player, which starts the first login.
   EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
