@@ -237,6 +237,87 @@ TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
   }
 }
 
+// A run stopped at a moment picked from a first run's road (same seed, so the same road up to there), and
+// the run after it: it loads the boot scenes and then the scene to resume, and plays that level from its
+// start to its end.
+TEST_F(PlayRuns, ARunStoppedMidLevelOrOnTheConfettiResumesAtTheRightLevel) {
+  const std::vector<std::string> seed = {"--seed", "5"};
+  const auto with = [&seed](std::vector<std::string> args) {
+    args.insert(args.end(), seed.begin(), seed.end());
+    return args;
+  };
+  PlayRun first = Play(dir / "first", with({"--levels", "4"}));
+  ASSERT_EQ(first.code, 0);
+  const auto road = RoadLines(first.road);
+  const auto find = [&road](size_t from, const std::string& kind) {
+    while (from < road.size() && road[from].kind != kind) ++from;
+    return from;
+  };
+  struct Level {
+    int number;
+    std::string scene;
+    double start, end;
+  };
+  const auto levelAt = [&](size_t startLine) {
+    const auto& detail = road.at(startLine).detail;
+    const size_t open = detail.find('('), close = detail.find(')');
+    return Level{std::stoi(detail.substr(6)), detail.substr(open + 1, close - open - 1), road[startLine].at,
+                 road.at(find(startLine, "level-end")).at};
+  };
+  // The third level played is stopped half-way: the next run starts it again.
+  const size_t thirdStart = find(find(find(0, "level-start") + 1, "level-start") + 1, "level-start");
+  const Level third = levelAt(thirdStart);
+  // The second level is stopped on its confetti: the level end is reported 0.45 s after the confetti shows,
+  // and the next scene loads when the ending's waits are over (half a second to a few seconds later). The
+  // quit on the confetti moves the saved progress on to the level played next.
+  const size_t secondEnd = find(find(find(0, "level-start") + 1, "level-start"), "level-end");
+  const size_t nextScene = find(secondEnd, "scene");
+  const Level afterSecond = levelAt(find(nextScene, "level-start"));
+  ASSERT_LT(thirdStart, road.size()) << first.road;
+
+  struct Case {
+    const char* name;
+    double stopAt;
+    const char* lastKind;  // the last level line of the stopped run
+    Level resumed;
+  };
+  const Case cases[] = {
+      {"mid-level", (third.start + third.end) / 2, "level-start", third},
+      {"on the confetti", (road[secondEnd].at + road[nextScene].at) / 2, "level-end", afterSecond},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir / c.name;
+    PlayRun stopped = Play(data, with({"--seconds", std::to_string(c.stopAt)}));
+    ASSERT_EQ(stopped.code, 0);
+    std::string lastKind;
+    for (const auto& line : RoadLines(stopped.road))
+      if (line.kind == "scene" || line.kind == "level-start" || line.kind == "level-end") lastKind = line.kind;
+    ASSERT_EQ(lastKind, c.lastKind) << stopped.road;
+
+    PlayRun next = Play(data, with({"--levels", "1"}));
+    ASSERT_EQ(next.code, 0);
+    std::vector<std::string> scenes;
+    for (const auto& line : RoadLines(next.road)) {
+      if (line.kind == "level-start") break;
+      if (line.kind == "scene") scenes.push_back(line.detail);
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"PelkoLogoScene", "SplashScreen", c.resumed.scene})) << next.road;
+    const auto lines = RoadLines(next.road);
+    const size_t start =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.kind == "level-start"; }) - lines.begin();
+    const size_t end =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.kind == "level-end"; }) - lines.begin();
+    ASSERT_LT(end, lines.size()) << next.road;
+    ASSERT_LT(start, end) << next.road;
+    const std::string level = "level " + std::to_string(c.resumed.number) + " (" + c.resumed.scene + ")";
+    EXPECT_EQ(lines[start].detail.substr(0, level.size()), level) << next.road;
+    EXPECT_EQ(lines[end].detail.substr(0, level.size()), level) << next.road;
+    // Played whole: from its start to its end it takes as long as on the first road.
+    EXPECT_NEAR(lines[end].at - lines[start].at, c.resumed.end - c.resumed.start, 0.1) << next.road;
+  }
+}
+
 TEST_F(PlayRuns, StopsAfterTheGivenGameTime) {
   PlayRun run = Play(dir, {"--seconds", "0.5"});
   ASSERT_EQ(run.code, 0);
