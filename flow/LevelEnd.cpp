@@ -59,6 +59,8 @@ void LevelEnd::EndEvent(const GameSettings* settings) {
   KivoGameManager* root = KivoGameManager::Instance();
   if (!root) return;
   const std::string scene = engine::SceneManager::GetActiveScene().name();
+  // Stored before the end is reported anywhere: a kill right after it still finds it.
+  StaticData::SetReportedLevelEnd(level, scene);
   if (settings) {
     // The id is taken before the counter moves, so a playing's start and end report the same id.
     IntegrationEvents::Parameters parameters{{"uniqueLevelID", std::to_string(UniqueLevelIdOfLoadedScene(settings))}};

@@ -231,6 +231,22 @@ void RemoteConfigManager::RebuildPlayingOrder() {
   playing->levelsOrder = std::move(rebuilt);
 }
 
+// The last run reported this level's end and stopped before it moved on (killed on the ending): move on
+// now, to the next level of another place (the self-care hub and its game share one, and which game was
+// chosen is not saved), or to level 1 after the last level.
+void RemoteConfigManager::MoveOnFromAReportedLevelEnd() {
+  const int level = StaticData::GetLevel();
+  const std::string saved = StaticData::GetLastScene();
+  LevelsOrderScriptable* playing = Playing();
+  if (!playing || !StaticData::IsReportedLevelEnd(level, saved)) return;
+  const auto& names = playing->levelsOrder.scenesName;
+  if (level < 1 || static_cast<size_t>(level) >= names.size()) return;
+  size_t next = static_cast<size_t>(level) + 1;
+  while (next < names.size() && names[next] == SelfCarePlaceOf(saved)) ++next;
+  if (next >= names.size()) next = 1;
+  StaticData::SetProgress(static_cast<int>(next), names[next]);
+}
+
 void RemoteConfigManager::LoadFirstScene() {
   if (!startScene.empty() && FlowScenes::IsKnown(startScene)) {
     LevelsOrderScriptable* playing = Playing();
@@ -247,6 +263,7 @@ void RemoteConfigManager::LoadFirstScene() {
     engine::SceneManager::LoadScene(startScene);
     return;
   }
+  MoveOnFromAReportedLevelEnd();
   const int level = StaticData::GetLevel();
   const std::string saved = StaticData::GetLastScene();
   engine::Log::Error(std::to_string(level) + " Last Scene Name" + saved);
@@ -264,6 +281,18 @@ void RemoteConfigManager::LoadFirstScene() {
     const std::string scene = StaticData::GetLastScene();
     if (!FlowScenes::IsKnown(scene)) break;  // reported below
     engine::SceneManager::LoadScene(scene);
+    engine::Log::Info("Scene Available to load");
+    return;
+  }
+  // A scene that a level loads by name stands in no order: it resumes under the saved level instead of
+  // throwing the whole progress away.
+  const auto inOrder = [&toResume](const LevelsOrderScriptable* order) {
+    return order && std::find(order->levelsOrder.scenesName.begin(), order->levelsOrder.scenesName.end(), toResume) !=
+                        order->levelsOrder.scenesName.end();
+  };
+  if (FlowScenes::IsKnown(saved) && level >= 1 && static_cast<size_t>(level) < names.size() && !inOrder(playing) &&
+      !inOrder(defaultLevelsOrder.get())) {
+    engine::SceneManager::LoadScene(saved);
     engine::Log::Info("Scene Available to load");
     return;
   }

@@ -59,6 +59,7 @@ class RemoteConfigManager : public engine::Component {
   void CopySourceOrder();
   void ReadABValues();
   void RebuildPlayingOrder();
+  void MoveOnFromAReportedLevelEnd();
   void LoadFirstScene();
   LevelsOrderScriptable* Playing() const;
 

@@ -31,6 +31,14 @@ void StaticData::SetProgress(int level, std::string_view scene) {
   PlayerPrefs::SetAll({{"CurrentLevel", level}, {"LastScene", std::string(scene)}});
 }
 
+void StaticData::SetReportedLevelEnd(int level, std::string_view scene) {
+  PlayerPrefs::SetAll({{"ReportedEndLevel", level}, {"ReportedEndScene", std::string(scene)}});
+}
+bool StaticData::IsReportedLevelEnd(int level, std::string_view scene) {
+  return PlayerPrefs::HasKey("ReportedEndLevel") && PlayerPrefs::GetInt("ReportedEndLevel", 0) == level &&
+         PlayerPrefs::GetString("ReportedEndScene", "") == scene;
+}
+
 int StaticData::GetCoins() {
   return PlayerPrefs::GetInt("Coins", 0);
 }

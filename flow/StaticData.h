@@ -29,6 +29,10 @@ class StaticData {
   static void SetLastScene(std::string_view scene);
   // The level and the scene to resume in one commit of the store: no crash can leave one without the other.
   static void SetProgress(int level, std::string_view scene);
+  // The level end last reported, in one commit: a start that finds the progress still at that level and
+  // scene knows the run stopped on its ending before moving on.
+  static void SetReportedLevelEnd(int level, std::string_view scene);
+  static bool IsReportedLevelEnd(int level, std::string_view scene);
   static int GetCoins();
   static void SetCoins(int coins);
   static int GetPaintedColor();

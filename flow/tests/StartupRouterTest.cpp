@@ -85,27 +85,35 @@ TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
     const char* loads;
     int levelAfter;
     const char* savedAfter;
-    const char* error;  // the error line of progress no run could have saved; "" for none
+    const char* error;         // the error line of progress no run could have saved; "" for none
+    bool endReported = false;  // the last run reported this level's end and stopped before moving on
   };
-  // default order: MirrorScene MirrorScene A B C D
+  // default order: MirrorScene MirrorScene A B C D; E is a built-in scene that a level loads by name
   const Case cases[] = {
       {3, "B", "B", 3, "B", ""},                      // resume
       {5, "C", "MirrorScene", 1, "MirrorScene", ""},  // saved scene at index 4, level 5
       {9, "D", "MirrorScene", 1, "MirrorScene", "the saved level 9 is outside the order (1 to 5)"},
       {-2, "D", "MirrorScene", 1, "MirrorScene", "the saved level -2 is outside the order"},
       {2, "Nowhere", "MirrorScene", 1, "MirrorScene", "the saved scene 'Nowhere' is no built-in scene"},
+      {3, "E", "E", 3, "E", ""},
+      {9, "E", "MirrorScene", 1, "MirrorScene", "the saved level 9 is outside the order (1 to 5)"},
+      {3, "B", "C", 4, "C", "", true},
+      {3, "E", "C", 4, "C", "", true},
+      {5, "D", "MirrorScene", 1, "MirrorScene", "", true},  // the last level: on to level 1
   };
   for (const Case& c : cases) {
     log.Clear();
     engine::PlayerPrefs::DeleteAll();
     StaticData::SetLevel(c.level);
     StaticData::SetLastScene(c.saved);
+    if (c.endReported) StaticData::SetReportedLevelEnd(c.level, c.saved);
     MakeRoot();
     auto& router = MakeRouter();
     engine.Frame();
-    EXPECT_EQ(Loaded(), c.loads) << c.saved;
-    EXPECT_EQ(StaticData::GetLevel(), c.levelAfter) << c.saved;
-    EXPECT_EQ(StaticData::GetLastScene(), c.savedAfter) << c.saved;
+    SCOPED_TRACE(std::string(c.saved) + " at level " + std::to_string(c.level) + (c.endReported ? ", ended" : ""));
+    EXPECT_EQ(Loaded(), c.loads);
+    EXPECT_EQ(StaticData::GetLevel(), c.levelAfter);
+    EXPECT_EQ(StaticData::GetLastScene(), c.savedAfter);
     if (*c.error) {
       EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << log.Joined();
     } else {

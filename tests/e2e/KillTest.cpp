@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -26,16 +29,56 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Starts one run that plays a single level; returns its process id.
-pid_t StartRun(const fs::path& dataDir) {
+// Starts one run of the chain, its road going to `road` (emptied first, so that nothing of an earlier run
+// is read as this one's); returns its process id. `extra` limits it.
+pid_t StartRun(const fs::path& dataDir, const fs::path& road, const std::vector<std::string>& extra = {}) {
+  std::ofstream(road, std::ios::trunc).close();
+  std::vector<std::string> args = {"kivo-game", "play", "--data-dir", dataDir.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
   pid_t child = ::fork();
   if (child == 0) {
-    ::freopen("/dev/null", "w", stdout);
-    ::freopen("/dev/null", "w", stderr);
-    ::execl(KIVO_GAME_BINARY, "kivo-game", "play", "--levels", "1", "--data-dir", dataDir.c_str(), nullptr);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!::freopen(road.c_str(), "a", stdout) || !::freopen("/dev/null", "w", stderr)) ::_exit(126);
+    ::execv(KIVO_GAME_BINARY, argv.data());
     ::_exit(127);
   }
   return child;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct LevelLine {
+  int level;
+  std::string scene;
+};
+
+// The road's lines of one kind ("level-start", "level-end"), in order; a line counts once it is whole.
+std::vector<LevelLine> LevelLines(const std::string& road, const std::string& kind) {
+  std::vector<LevelLine> lines;
+  std::string mark = "] " + kind;
+  mark.resize(15, ' ');
+  mark += "level ";
+  for (size_t at = road.find(mark); at != std::string::npos; at = road.find(mark, at + 1)) {
+    const size_t end = road.find('\n', at), open = road.find('(', at), close = road.find(')', at);
+    if (end == std::string::npos || close > end) break;
+    lines.push_back({std::stoi(road.substr(at + mark.size())), road.substr(open + 1, close - open - 1)});
+  }
+  return lines;
+}
+
+// Waits until the run's road holds `count` level ends; false when the run ended first.
+bool AwaitLevelEnds(pid_t run, const fs::path& road, size_t count) {
+  while (LevelLines(ReadAll(road), "level-end").size() < count) {
+    int status = 0;
+    if (::waitpid(run, &status, WNOHANG) == run) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // Every stored value, read straight from the file as the next start would find it.
@@ -62,20 +105,6 @@ std::map<std::string, std::string> StoredValues(const fs::path& file, std::strin
   return values;
 }
 
-// The level the next start plays, by the router's rule: the saved scene at the saved level resumes,
-// anything else restarts at level 1.
-int ResumedLevel(const std::map<std::string, std::string>& values, const std::vector<std::string>& order) {
-  auto level = values.find("CurrentLevel");
-  auto scene = values.find("LastScene");
-  if (level == values.end() && scene == values.end()) return 1;  // nothing saved yet
-  const int saved = level == values.end() ? 1 : std::stoi(level->second);
-  const std::string name = scene == values.end() ? "MirrorScene" : scene->second;
-  if (saved >= 0 && static_cast<size_t>(saved) < order.size() &&
-      order[static_cast<size_t>(saved)] == kivo::SelfCarePlaceOf(name))
-    return saved;
-  return 1;
-}
-
 bool IsJsonRecord(const std::string& key) {
   static const char* records[] = {"public_account_data", "private_account_data", "inventory_data",
                                   "currency_data",       "tracking_data",        "player_data",
@@ -85,35 +114,81 @@ bool IsJsonRecord(const std::string& key) {
   return key.rfind("kivo_platform_", 0) == 0;
 }
 
-TEST(KilledRuns, ProgressNeverGoesBackAndEveryStoredRecordParses) {
+// A chain of runs, each killed at a random moment, that goes on through the whole order: no level end
+// that a run reported before its kill is lost, and every stored record still parses.
+TEST(KilledRuns, NoReportedLevelEndIsLostAndEveryStoredRecordParses) {
   const auto order = e2e::ReadOrder();
   ASSERT_GE(order.size(), 3u);
+  const int last = static_cast<int>(order.size()) - 1;
   engine::TempFolder folder("kivo-kill");
-  const fs::path dir = folder.Path();
+  const fs::path dir = folder.Path() / "data";
+  const fs::path road = folder.Path() / "road.txt";
 
-  // How long one run lasts here, so the kills land anywhere in it (start-up included).
+  // Where the next start must play: on from the last level end reported (level 1 after the last level),
+  // or, with none reported, where the run began. A scene that the ended level loads by name plays under
+  // that level's number, so the next start may resume it there.
+  LevelLine ended{0, ""};
+  int atLeast = 1;
+  std::string before;  // the road that left it
+  std::string chain;   // each run's first level start and last level end, for the failure message
+  bool wrapped = false;
+  const auto follow = [&](const std::string& text) {
+    const auto starts = LevelLines(text, "level-start");
+    if (!starts.empty()) {
+      const LevelLine& first = starts.front();
+      const bool byName = first.level == ended.level && first.scene != ended.scene &&
+                          std::find(order.begin(), order.end(), kivo::SelfCarePlaceOf(first.scene)) == order.end();
+      // A kill between a level end's store and its road line leaves the next start one level further on
+      // than the road says: after the last level, that is level 1.
+      const bool lastWonUnreported = atLeast == last && first.level == 1;
+      wrapped = wrapped || lastWonUnreported;
+      EXPECT_TRUE(first.level >= atLeast || byName || lastWonUnreported)
+          << "resumed at level " << first.level << " (" << first.scene << "), not " << atLeast << "\n"
+          << before << "\n--- the next run:\n"
+          << text;
+      atLeast = first.level;
+    }
+    const auto ends = LevelLines(text, "level-end");
+    chain += " " + (starts.empty() ? std::string("-") : std::to_string(starts.front().level)) + ".." +
+             (ends.empty() ? std::string("-") : std::to_string(ends.back().level));
+    for (const auto& end : ends) wrapped = wrapped || end.level == last;
+    if (!ends.empty()) {
+      ended = ends.back();
+      atLeast = ended.level == last ? 1 : ended.level + 1;
+    }
+    before = text;
+  };
+
+  // The chain starts with a run that is let finish; its pace spreads the kills over the levels.
+  constexpr int kFirstLevels = 8;
   const auto begun = Clock::now();
-  pid_t first = StartRun(dir);
+  pid_t first = StartRun(dir, road, {"--levels", std::to_string(kFirstLevels)});
   ASSERT_GT(first, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(first, &status, 0), first);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const auto runLength = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun);
+  const auto pace = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun) / kFirstLevels;
+  follow(ReadAll(road));
 
-  std::string error;
-  int resumed = ResumedLevel(StoredValues(dir / "prefs.db", error), order);
-  ASSERT_TRUE(error.empty()) << error;
+  // Each run is killed after a random number of level ends (none: during start-up or its first level),
+  // then a random part of a level's pace later.
   std::mt19937 random(14);
-  std::uniform_int_distribution<int64_t> moment(0, runLength.count() * 5 / 4);
-  const int last = static_cast<int>(order.size()) - 1;
+  std::uniform_int_distribution<size_t> ends(0, 7);
+  std::uniform_int_distribution<int64_t> moment(0, 2 * pace.count());
   for (int kill = 0; kill < 20; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    pid_t run = StartRun(dir);
+    pid_t run = StartRun(dir, road);
     ASSERT_GT(run, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    const size_t count = ends(random);
+    const auto extra = std::chrono::microseconds(moment(random));
+    ASSERT_TRUE(AwaitLevelEnds(run, road, count)) << ReadAll(road);
+    std::this_thread::sleep_for(extra);
     ::kill(run, SIGKILL);
     ASSERT_EQ(::waitpid(run, &status, 0), run);
+    ASSERT_TRUE(WIFSIGNALED(status)) << ReadAll(road);
+    follow(ReadAll(road));
 
+    std::string error;
     const auto values = StoredValues(dir / "prefs.db", error);
     ASSERT_TRUE(error.empty()) << error;
     for (const auto& [key, value] : values) {
@@ -124,14 +199,14 @@ TEST(KilledRuns, ProgressNeverGoesBackAndEveryStoredRecordParses) {
         EXPECT_TRUE(kivo::AnalyticsEventJson::FromJson(value)) << key;
       }
     }
-    // One level at most was played: the next start is where this one began, one or two levels on, or
-    // level 1 after the last levels.
-    const int next = ResumedLevel(values, order);
-    const bool wrapped = next == 1 && resumed >= last - 1;
-    EXPECT_TRUE(next == resumed || next == resumed + 1 || next == resumed + 2 || wrapped)
-        << "from level " << resumed << " to " << next;
-    resumed = next;
   }
+  // The chain's end: one more run starts where the last kill left it and plays a level.
+  pid_t final = StartRun(dir, road, {"--levels", "1"});
+  ASSERT_EQ(::waitpid(final, &status, 0), final);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  follow(ReadAll(road));
+  EXPECT_FALSE(LevelLines(ReadAll(road), "level-end").empty()) << ReadAll(road);
+  EXPECT_TRUE(wrapped) << "the chain did not get through the order:" << chain;
 }
 
 }  // namespace

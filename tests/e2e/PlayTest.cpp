@@ -113,37 +113,87 @@ Saved ReadSaved(const fs::path& dataDir) {
   return {store.GetInt("CurrentLevel", 1), store.GetString("LastScene", "MirrorScene")};
 }
 
+// Where the game leaves the order on purpose, named so that any other road fails.
+struct Detour {
+  const char* from;  // the scene playing
+  const char* to;    // the scene it goes on to
+  const char* why;
+};
+// Scenes loaded by name, outside the order: they play under their caller's level number.
+const Detour kByName[] = {
+    {"ThirdScene", "ForthScene", "the talk at the table goes on in a second room"},
+};
+// Advances by two levels: the scene passes the next level by.
+const Detour kSkips[] = {
+    {"BoyFriendOrHusband", "WhoDoITell", "\"no thanks\" to the bonus offer passes the bonus level (MomScene) by"},
+};
+const char* const kBootScenes[] = {"PelkoLogoScene", "SplashScreen"};
+
+template <size_t N>
+bool IsDetour(const Detour (&table)[N], const std::string& from, const std::string& to) {
+  return std::any_of(std::begin(table), std::end(table), [&](const Detour& d) { return from == d.from && to == d.to; });
+}
+
+// Walks a road from a cold start: every scene load is a boot scene, the next level's scene (by one, or by
+// two where a skip is named), a scene reached by name from its caller, or a self-care round trip under
+// one level. Every level start and end names the level and scene the road stands at. Returns the levels
+// whose scene was played, in sequence (a wrap to level 1 included).
+std::vector<int> WalkRoad(const std::string& road, const std::vector<std::string>& order) {
+  const int last = static_cast<int>(order.size()) - 1;
+  std::vector<int> played;
+  int level = 0;
+  std::string scene;
+  for (const auto& line : RoadLines(road)) {
+    if (line.kind == "scene") {
+      const std::string& next = line.detail;
+      const std::string place(kivo::SelfCarePlaceOf(next));
+      const int following = level == last ? 1 : level + 1;
+      if (level == 0 && std::find(std::begin(kBootScenes), std::end(kBootScenes), next) != std::end(kBootScenes)) {
+        // still booting
+      } else if (place == order[following]) {
+        level = following;
+        played.push_back(level);
+      } else if (level > 0 && following + 1 <= last && place == order[following + 1] && IsDetour(kSkips, scene, next)) {
+        level = following + 1;
+        played.push_back(level);
+      } else if (level > 0 && (IsDetour(kByName, scene, next) ||
+                               (place == "SelfCare" && kivo::SelfCarePlaceOf(scene) == "SelfCare"))) {
+        // under the caller's level
+      } else {
+        ADD_FAILURE() << "at " << line.at << "s: " << next << " after " << scene << " at level " << level;
+        return played;
+      }
+      scene = next;
+      continue;
+    }
+    if (line.kind != "level-start" && line.kind != "level-end") continue;
+    const std::string expected = "level " + std::to_string(level) + " (" + scene + ")";
+    EXPECT_EQ(line.detail.substr(0, expected.size()), expected) << "at " << line.at << "s, " << line.kind;
+  }
+  return played;
+}
+
 TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   const auto order = ReadOrder();
   ASSERT_GE(order.size(), 3u);
+  const int last = static_cast<int>(order.size()) - 1;
   PlayRun run = Play(dir, {"--levels", std::to_string(order.size())});
   ASSERT_EQ(run.code, 0);
-  const auto starts = LevelStarts(run.road);
-  ASSERT_FALSE(starts.empty()) << run.road;
-  EXPECT_EQ(starts.front().level, 1) << run.road;
-  // Every level played is the order's scene at that level, each advance goes on by one or two
-  // levels, and after the last level the order wraps to level 1.
-  bool wrapped = false;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const auto& [level, scene] = starts[i];
-    ASSERT_TRUE(level >= 1 && level < static_cast<int>(order.size())) << run.road;
-    const int previous = i == 0 ? 0 : starts[i - 1].level;
-    // A scene outside the order is reached by name from the level that loads it and keeps its number
-    // (that level may report no start of its own).
-    const auto place = kivo::SelfCarePlaceOf(scene);
-    if (i > 0 && std::find(order.begin(), order.end(), place) == order.end()) {
-      EXPECT_TRUE(level == previous || level == previous + 1) << scene << "\n" << run.road;
-      continue;
-    }
-    EXPECT_EQ(place, order[level]) << "level " << level << "\n" << run.road;
-    if (i == 0) continue;
-    if (level == 1 && previous >= static_cast<int>(order.size()) - 2) {
-      wrapped = true;
-    } else {
-      EXPECT_TRUE(level == previous + 1 || level == previous + 2) << previous << " -> " << level << "\n" << run.road;
-    }
+  const auto played = WalkRoad(run.road, order);
+  ASSERT_FALSE(HasFailure()) << run.road;
+  // Every level in sequence but the ones a named skip passes by, then the wrap to level 1.
+  std::vector<int> expected;
+  for (int level = 1; level <= last; ++level) {
+    const bool skipped = std::any_of(std::begin(kSkips), std::end(kSkips), [&](const Detour& d) {
+      const auto to = std::find(order.begin() + 1, order.end(), d.to);
+      return to != order.end() && level == static_cast<int>(to - order.begin()) - 1;
+    });
+    if (!skipped) expected.push_back(level);
   }
-  EXPECT_TRUE(wrapped) << run.road;
+  ASSERT_GT(played.size(), expected.size()) << run.road;
+  EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + static_cast<long>(expected.size())), expected)
+      << run.road;
+  EXPECT_EQ(played[expected.size()], 1) << run.road;
   // Every level that ends was reported as started in its own scene (the level-start is what the
   // analytics count levels by).
   std::string started;
@@ -228,6 +278,87 @@ TEST_F(PlayRuns, TwoRunsInOneProcessWithOneSeedPrintOneRoad) {
   ASSERT_EQ(first.code, 0) << first.road;
   EXPECT_FALSE(ServiceCounts(first.road).empty()) << first.road;
   EXPECT_EQ(first.road, second.road);
+}
+
+// A run stopped at a moment picked from a first run's road (same seed, so the same road up to there), and
+// the run after it: it loads the boot scenes and then the scene to resume, and plays that level from its
+// start to its end.
+TEST_F(PlayRuns, ARunStoppedMidLevelOrOnTheConfettiResumesAtTheRightLevel) {
+  const std::vector<std::string> seed = {"--seed", "5"};
+  const auto with = [&seed](std::vector<std::string> args) {
+    args.insert(args.end(), seed.begin(), seed.end());
+    return args;
+  };
+  PlayRun first = Play(dir / "first", with({"--levels", "4"}));
+  ASSERT_EQ(first.code, 0);
+  const auto road = RoadLines(first.road);
+  const auto find = [&road](size_t from, const std::string& kind) {
+    while (from < road.size() && road[from].kind != kind) ++from;
+    return from;
+  };
+  struct Level {
+    int number;
+    std::string scene;
+    double start, end;
+  };
+  const auto levelAt = [&](size_t startLine) {
+    const auto& detail = road.at(startLine).detail;
+    const size_t open = detail.find('('), close = detail.find(')');
+    return Level{std::stoi(detail.substr(6)), detail.substr(open + 1, close - open - 1), road[startLine].at,
+                 road.at(find(startLine, "level-end")).at};
+  };
+  // The third level played is stopped half-way: the next run starts it again.
+  const size_t thirdStart = find(find(find(0, "level-start") + 1, "level-start") + 1, "level-start");
+  const Level third = levelAt(thirdStart);
+  // The second level is stopped on its confetti: the level end is reported 0.45 s after the confetti shows,
+  // and the next scene loads when the ending's waits are over (half a second to a few seconds later). The
+  // quit on the confetti moves the saved progress on to the level played next.
+  const size_t secondEnd = find(find(find(0, "level-start") + 1, "level-start"), "level-end");
+  const size_t nextScene = find(secondEnd, "scene");
+  const Level afterSecond = levelAt(find(nextScene, "level-start"));
+  ASSERT_LT(thirdStart, road.size()) << first.road;
+
+  struct Case {
+    const char* name;
+    double stopAt;
+    const char* lastKind;  // the last level line of the stopped run
+    Level resumed;
+  };
+  const Case cases[] = {
+      {"mid-level", (third.start + third.end) / 2, "level-start", third},
+      {"on the confetti", (road[secondEnd].at + road[nextScene].at) / 2, "level-end", afterSecond},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir / c.name;
+    PlayRun stopped = Play(data, with({"--seconds", std::to_string(c.stopAt)}));
+    ASSERT_EQ(stopped.code, 0);
+    std::string lastKind;
+    for (const auto& line : RoadLines(stopped.road))
+      if (line.kind == "scene" || line.kind == "level-start" || line.kind == "level-end") lastKind = line.kind;
+    ASSERT_EQ(lastKind, c.lastKind) << stopped.road;
+
+    PlayRun next = Play(data, with({"--levels", "1"}));
+    ASSERT_EQ(next.code, 0);
+    std::vector<std::string> scenes;
+    for (const auto& line : RoadLines(next.road)) {
+      if (line.kind == "level-start") break;
+      if (line.kind == "scene") scenes.push_back(line.detail);
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"PelkoLogoScene", "SplashScreen", c.resumed.scene})) << next.road;
+    const auto lines = RoadLines(next.road);
+    const size_t start =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.kind == "level-start"; }) - lines.begin();
+    const size_t end =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.kind == "level-end"; }) - lines.begin();
+    ASSERT_LT(end, lines.size()) << next.road;
+    ASSERT_LT(start, end) << next.road;
+    const std::string level = "level " + std::to_string(c.resumed.number) + " (" + c.resumed.scene + ")";
+    EXPECT_EQ(lines[start].detail.substr(0, level.size()), level) << next.road;
+    EXPECT_EQ(lines[end].detail.substr(0, level.size()), level) << next.road;
+    // Played whole: from its start to its end it takes as long as on the first road.
+    EXPECT_NEAR(lines[end].at - lines[start].at, c.resumed.end - c.resumed.start, 0.1) << next.road;
+  }
 }
 
 TEST_F(PlayRuns, StopsAfterTheGivenGameTime) {

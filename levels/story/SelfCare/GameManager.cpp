@@ -128,7 +128,9 @@ engine::Routine GameManager::EndSequence(int val) {
   story::Show(continueButton);
   co_await Wait(1.5f);
   ToggleCounter();
-  StaticData::SetLevel(StaticData::GetLevel() + 1);
+  // The next level with the scene it plays, in one commit: a kill before that scene stores itself would
+  // otherwise leave the hub saved at the game's level, and the hub played again there.
+  StaticData::SetProgress(StaticData::GetLevel() + 1, OptionScene(val));
   kivo::FlowScenes::Load(OptionScene(val), gameSettings.get());
 }
 
