@@ -21,6 +21,7 @@
 #include "core/platform/KivoPlatformClient.h"
 #include "core/platform/KivoPlatformService.h"
 #include "core/platform/KivoPlatformSettings.h"
+#include "core/platform/LoginTokenCipher.h"
 #include "flow/FlowScenes.h"
 #include "flow/FlowTypes.h"
 #include "flow/RemoteConfigManager.h"
@@ -33,6 +34,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/crypto/KeyStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -267,14 +269,22 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
     std::fprintf(stderr, "kivo-game: cannot use the data folder '%s'\n", options.dataDir.c_str());
     return 1;
   }
-  // Linking libcurl takes milliseconds: done beside the start-up, the first backend request need not wait.
-  std::jthread httpWarmUp;
-  if (!options.offline) httpWarmUp = std::jthread([] { engine::HttpClient::Preload(); });
-
   engine::Engine engine;
   RunClock clock(engine, options.realtime);
   ProcessStateScope processState;
   engine::Application::SetPersistentDataPath(options.dataDir);
+  // This run's data folder keeps the login tokens' key (a second run in the process has a folder of its own).
+  auto keys = std::make_shared<engine::FileKeyStore>(std::filesystem::path(options.dataDir) / "keystore");
+  kivo::KivoPlatform::SetKeyStore(keys);
+  // What the first backend exchanges would otherwise wait for, done beside the start-up: linking libcurl
+  // and making the tokens' key (a durable write). On simulated time those exchanges hold up the frames.
+  std::jthread backendWarmUp;
+  if (!options.offline) {
+    backendWarmUp = std::jthread([keys] {
+      engine::HttpClient::Preload();
+      keys->GetOrCreateKey(kivo::LoginTokenCipher::kKeyName);
+    });
+  }
   engine::Random::InitState(options.seed);
 
   auto store = std::make_shared<engine::SqlitePreferenceStore>(std::filesystem::path(options.dataDir) / "prefs.db");
