@@ -12,14 +12,18 @@ namespace {
 std::atomic<bool> g_held{false};
 
 // Every living worker, in the order they were made: the hand-over goes through them in that order.
-std::mutex g_workersMutex;
+// Never destroyed: workers held by other statics leave the list at exit, in any order.
+std::mutex& WorkersMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
 std::vector<WorkerThread*>& Workers() {
-  static std::vector<WorkerThread*> workers;
-  return workers;
+  static auto* workers = new std::vector<WorkerThread*>;
+  return *workers;
 }
 
 std::vector<WorkerThread*> LivingWorkers() {
-  std::lock_guard lock(g_workersMutex);
+  std::lock_guard lock(WorkersMutex());
   return Workers();
 }
 
@@ -29,13 +33,13 @@ constexpr int kMaxHandOverRounds = 64;
 }  // namespace
 
 WorkerThread::WorkerThread() : _thread([this] { Loop(); }) {
-  std::lock_guard lock(g_workersMutex);
+  std::lock_guard lock(WorkersMutex());
   Workers().push_back(this);
 }
 
 WorkerThread::~WorkerThread() {
   {
-    std::lock_guard lock(g_workersMutex);
+    std::lock_guard lock(WorkersMutex());
     std::erase(Workers(), this);
   }
   {
