@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -92,10 +93,30 @@ namespace {
 
 constexpr double kSimulatedBackendLatencySeconds = 0.12;
 
+// The local stand-in's object, made at the start of a run that will use it, so that its database is
+// laid out beside the rest of the start-up.
+struct StandInMaking {
+  std::unique_ptr<kivo::backend::BackendServer> server;
+  std::future<void> storeOpened;
+};
+
+StandInMaking BeginStandIn(const PlayOptions& options) {
+  StandInMaking making;
+  if (options.offline || !options.backendUrl.empty()) return making;
+  making.server = std::make_unique<kivo::backend::BackendServer>(kivo::backend::BackendSettings{},
+                                                                 std::filesystem::path(options.dataDir) / "backend.db");
+  // A failure here is met again, and reported, when the server starts.
+  making.storeOpened = std::async(std::launch::async, [server = making.server.get()] {
+    std::string ignored;
+    server->Store().Open(ignored);
+  });
+  return making;
+}
+
 // Where the backend client speaks: the embedded stand-in on loopback unless told otherwise. It fails
 // closed: when the stand-in cannot start, or the given URL is refused, the run plays offline and the
 // client never falls back to the live endpoint.
-std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& options) {
+std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& options, StandInMaking making) {
   kivo::KivoPlatform::SetOffline(options.offline);
   if (options.offline) return nullptr;
   auto offline = [](const std::string& why) {
@@ -113,8 +134,9 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   auto settings = engine::Resources::Load<kivo::KivoPlatformSettings>(kivo::KivoPlatformSettings::kResourceName);
   kivo::backend::BackendSettings backend;
   if (settings) backend.apiKeys = {settings->ApiKeyAndroid(), settings->ApiKeyIOS()};
-  auto server =
-      std::make_unique<kivo::backend::BackendServer>(backend, std::filesystem::path(options.dataDir) / "backend.db");
+  auto server = std::move(making.server);
+  server->SetSettings(backend);
+  making.storeOpened.wait();
   std::string error;
   if (!server->Start(0, error)) return offline("the local backend stand-in did not start: " + error);
   if (const auto& aside = server->Store().MovedAside(); !aside.empty())
@@ -276,15 +298,18 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
   // This run's data folder keeps the login tokens' key (a second run in the process has a folder of its own).
   auto keys = std::make_shared<engine::FileKeyStore>(std::filesystem::path(options.dataDir) / "keystore");
   kivo::KivoPlatform::SetKeyStore(keys);
-  // What the first backend exchanges would otherwise wait for, done beside the start-up: linking libcurl
-  // and making the tokens' key (a durable write). On simulated time those exchanges hold up the frames.
+  // What the first backend exchanges would otherwise wait for, done beside the start-up: making the
+  // tokens' key (a durable write), and for a backend beyond this machine linking libcurl. On simulated
+  // time those exchanges hold up the frames. (The local stand-in is spoken to over plain http, which
+  // needs no libcurl: loading it here would stall every thread the start-up makes meanwhile.)
   std::jthread backendWarmUp;
   if (!options.offline) {
-    backendWarmUp = std::jthread([keys] {
-      engine::HttpClient::Preload();
+    backendWarmUp = std::jthread([keys, url = options.backendUrl] {
+      if (!url.empty()) engine::HttpClient::PreloadFor(url);
       keys->GetOrCreateKey(kivo::LoginTokenCipher::kKeyName);
     });
   }
+  auto standIn = BeginStandIn(options);
   engine::Random::InitState(options.seed);
 
   auto store = std::make_shared<engine::SqlitePreferenceStore>(std::filesystem::path(options.dataDir) / "prefs.db");
@@ -327,7 +352,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
   // The native side of the device: the publisher's advertising-id plugin answers the login's request.
   services::AdvertisingIdPluginStandIn::Install(services::NativeBridge::Current(),
                                                 kivo::FrameworkBridge::advertisingIdPluginClass);
-  auto backend = ConnectBackend(options);
+  auto backend = ConnectBackend(options, std::move(standIn));
   // On simulated time with the stand-in, answers come a fixed simulated while after their request, so
   // that two runs with one seed print one road.
   if (backend && !options.realtime) {

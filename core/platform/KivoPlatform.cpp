@@ -175,6 +175,7 @@ void KivoPlatform::Initialize(AppProperties appProperties, SessionPropertyDelega
   {
     std::lock_guard lock(p.pendingMutex);
     p.pendingAnalyticsEvents.clear();
+    p.eventsToStore.clear();
   }
   p.kivoEventLookupDataHandler.Load();
   if (p.kivoEventLookupDataHandler.Data) {
@@ -600,6 +601,7 @@ void KivoPlatform::ResetForTests() {
   {
     std::lock_guard lock(p.pendingMutex);
     p.pendingAnalyticsEvents.clear();
+    p.eventsToStore.clear();
   }
   p.eventLookupString.clear();
   p.kivoEventLookupDataHandler.Data.reset();

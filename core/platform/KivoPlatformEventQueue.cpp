@@ -22,19 +22,33 @@ std::string EventKey(const std::string& replayId) {
   return "kivo_event_" + replayId;
 }
 
-void StoreEvent(const orvel::AnalyticsEvent& event) {
-  PlayerPrefs::SetString(EventKey(event.replay_id), AnalyticsEventJson::ToJson(event));
-  KivoPlatform::SaveEventCache();
+// The events tracked since the last store, with the lookup, in one write: a frame often tracks a dozen.
+void StoreTrackedEvents() {
+  auto& p = P();
+  std::vector<orvel::AnalyticsEvent> events;
+  {
+    std::lock_guard lock(p.pendingMutex);
+    events.swap(p.eventsToStore);
+  }
+  if (events.empty()) return;
+  engine::PreferenceValues values;
+  values.reserve(events.size() + 1);
+  for (const auto& e : events) values.emplace_back(EventKey(e.replay_id), AnalyticsEventJson::ToJson(e));
+  values.emplace_back(KivoPlatform::UpdateEventCache());
+  PlayerPrefs::SetAll(values);
 }
 
-void ReleaseEvent(const orvel::AnalyticsEvent& event) {
-  Log::Info("Analytics event removed from queue. " + event.name + "(" + event.replay_id + ")");
+// The lookup is written without them first, so that a stop in between leaves no listed event missing.
+void ReleaseEvents(const std::vector<orvel::AnalyticsEvent>& events) {
+  for (const auto& e : events) Log::Info("Analytics event removed from queue. " + e.name + "(" + e.replay_id + ")");
   KivoPlatform::SaveEventCache();
-  const auto key = EventKey(event.replay_id);
-  if (PlayerPrefs::HasKey(key)) {
-    PlayerPrefs::DeleteKey(key);
-  } else {
-    Log::Warning("Event with replay_id (" + event.replay_id + ") is already deleted.");
+  for (const auto& e : events) {
+    const auto key = EventKey(e.replay_id);
+    if (PlayerPrefs::HasKey(key)) {
+      PlayerPrefs::DeleteKey(key);
+    } else {
+      Log::Warning("Event with replay_id (" + e.replay_id + ") is already deleted.");
+    }
   }
 }
 
@@ -53,16 +67,21 @@ void KivoPlatform::TrackAnalyticsEvent(const std::string& eventName, const std::
     event.__set_isOffline(session.IsOffline);
   }
   bool added;
+  bool storePosted = true;
   {
     std::lock_guard lock(p.pendingMutex);
     added = p.pendingAnalyticsEvents.insert(event).second;
+    if (added) {
+      storePosted = !p.eventsToStore.empty();
+      p.eventsToStore.push_back(event);
+    }
   }
   // Everything below runs outside the set's lock: a listener or the client may take locks of their own.
   if (!added) {
     Log::Warning("Event with replay_id (" + event.replay_id + ") is already pending.");
     return;
   }
-  Post([event] { StoreEvent(event); });
+  if (!storePosted) Post([] { StoreTrackedEvents(); });
   AnalyticsEventRequested.Raise(event);
   std::vector<orvel::AnalyticsEvent> list{event};
   KivoPlatformClient::TrackAnalyticsEvent(list);
@@ -74,7 +93,7 @@ std::vector<orvel::AnalyticsEvent> KivoPlatform::PendingAnalyticsEvents() {
   return {P().pendingAnalyticsEvents.begin(), P().pendingAnalyticsEvents.end()};
 }
 
-void KivoPlatform::SaveEventCache() {
+std::pair<std::string, engine::PreferenceValue> KivoPlatform::UpdateEventCache() {
   auto& p = P();
   p.eventLookupString.clear();
   {
@@ -85,7 +104,12 @@ void KivoPlatform::SaveEventCache() {
     }
   }
   p.kivoEventLookupDataHandler.Data = KivoEventLookup(p.eventLookupString);
-  p.kivoEventLookupDataHandler.Save();
+  return {p.kivoEventLookupDataHandler.StorageKey(), p.kivoEventLookupDataHandler.Data->ToStoredText()};
+}
+
+void KivoPlatform::SaveEventCache() {
+  auto [key, text] = UpdateEventCache();
+  PlayerPrefs::SetString(key, std::get<std::string>(text));
 }
 
 void KivoPlatform::LoadEventCache() {
@@ -143,14 +167,16 @@ void KivoPlatform::OnRequestSucceeded(const std::shared_ptr<RequestHandler>& han
     std::lock_guard lock(p.pendingMutex);
     for (const auto& e : batch->AnalyticsEvents) removed.push_back(p.pendingAnalyticsEvents.erase(e) > 0);
   }
+  std::vector<orvel::AnalyticsEvent> released;
   for (size_t i = 0; i < removed.size(); ++i) {
     const auto& e = batch->AnalyticsEvents[i];
     if (removed[i]) {
-      Post([e] { ReleaseEvent(e); });
+      released.push_back(e);
     } else {
       Log::Warning("Successfully sent event was not on the event cache! " + e.name + "(" + e.replay_id + ")");
     }
   }
+  if (!released.empty()) Post([released = std::move(released)] { ReleaseEvents(released); });
 }
 
 }  // namespace kivo

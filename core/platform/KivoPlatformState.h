@@ -49,6 +49,7 @@ struct PlatformState {
   // The analytics event queue.
   std::mutex pendingMutex;
   std::unordered_set<orvel::AnalyticsEvent, AnalyticsEventHash> pendingAnalyticsEvents;
+  std::vector<orvel::AnalyticsEvent> eventsToStore;  // tracked, not yet written (under pendingMutex)
   std::string eventLookupString;
   StorableData<kivo::KivoEventLookup> kivoEventLookupDataHandler;  // main thread
 };

@@ -3,13 +3,23 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 namespace {
 
+// A listener runs under its sink's lock, and removing it takes that lock: once RemoveListener has
+// returned, no thread is still inside the listener, so its owner may go. Recursive, so that a listener
+// may log or remove itself.
+struct SinkState {
+  std::recursive_mutex mutex;
+  bool removed = false;
+  Log::Listener listener;
+};
+
 struct Sink {
   int key;
-  Log::Listener listener;
+  std::shared_ptr<SinkState> state;
 };
 
 std::mutex g_mutex;
@@ -46,23 +56,36 @@ void Log::Emit(const LogEntry& entry) {
     std::fprintf(stderr, "[%s] %s\n", LevelName(entry.level), entry.text.c_str());
   }
   auto sinks = Current();
-  for (const auto& sink : *sinks) sink.listener(entry);
+  for (const auto& sink : *sinks) {
+    std::lock_guard lock(sink.state->mutex);
+    if (!sink.state->removed) sink.state->listener(entry);
+  }
 }
 
 int Log::AddListener(Listener listener) {
   std::lock_guard lock(g_mutex);
   auto next = std::make_shared<std::vector<Sink>>(*g_sinks);
   int key = g_nextKey++;
-  next->push_back({key, std::move(listener)});
+  auto state = std::make_shared<SinkState>();
+  state->listener = std::move(listener);
+  next->push_back({key, std::move(state)});
   g_sinks = std::move(next);
   return key;
 }
 
 void Log::RemoveListener(int key) {
-  std::lock_guard lock(g_mutex);
-  auto next = std::make_shared<std::vector<Sink>>(*g_sinks);
-  std::erase_if(*next, [key](const Sink& s) { return s.key == key; });
-  g_sinks = std::move(next);
+  std::shared_ptr<SinkState> state;
+  {
+    std::lock_guard lock(g_mutex);
+    auto next = std::make_shared<std::vector<Sink>>(*g_sinks);
+    for (const auto& s : *next)
+      if (s.key == key) state = s.state;
+    std::erase_if(*next, [key](const Sink& s) { return s.key == key; });
+    g_sinks = std::move(next);
+  }
+  if (!state) return;
+  std::lock_guard lock(state->mutex);  // waits for a call under way on another thread
+  state->removed = true;
 }
 
 void Log::SetEcho(bool echo) { g_echo = echo; }

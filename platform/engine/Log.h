@@ -32,6 +32,7 @@ class Log {
 
   // Returns a key for RemoveListener.
   static int AddListener(Listener listener);
+  // Once it returns, the listener runs on no thread (a call under way elsewhere is waited for).
   static void RemoveListener(int key);
 
   // Lines also go to stderr when set (the app sets it for --verbose); off by default.

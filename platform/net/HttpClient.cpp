@@ -5,13 +5,16 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+
+#include "platform/net/PlainHttp.h"
 
 namespace engine {
 namespace {
 
-// libcurl and the libraries under it are loaded on the first request rather than at process start: a
-// run that has not spoken to a backend yet (the whole of its start-up) does not pay for linking them.
+// libcurl and the libraries under it are loaded on the first https request or check rather than at
+// process start: a run that has not spoken to a backend that far away does not pay for linking them.
 #define KIVO_CURL_FUNCTIONS(X)                                                                                    \
   X(global_init)                                                                                                  \
   X(global_cleanup)                                                                                               \
@@ -127,6 +130,8 @@ bool ParseUrl(const CurlApi& curl, std::string_view url, UrlParts& parts) {
   return ok;
 }
 
+std::atomic<bool> g_plainThroughLibcurl{false};
+
 }  // namespace
 
 const char* HttpErrorName(HttpError error) {
@@ -180,8 +185,12 @@ bool HttpClient::IsLoopbackHost(std::string_view host) {
   return false;
 }
 
-void HttpClient::Preload() {
-  Curl();
+void HttpClient::PreloadFor(std::string_view url) {
+  if (!net::ParsePlainUrl(url, nullptr) || g_plainThroughLibcurl) Curl();
+}
+
+void HttpClient::SpeakPlainHttpThroughLibcurl(bool on) {
+  g_plainThroughLibcurl = on;
 }
 
 HttpError HttpClient::CheckUrl(std::string_view url, std::string* why) {
@@ -190,6 +199,12 @@ HttpError HttpClient::CheckUrl(std::string_view url, std::string* why) {
     if (why) *why = std::move(reason);
     return e;
   };
+  std::string problem;
+  if (auto plain = net::ParsePlainUrl(url, &problem)) {
+    if (!IsLoopbackHost(plain->host)) return refuse(HttpError::InsecureUrl, "plain http is only allowed to loopback");
+    return HttpError::None;
+  }
+  if (!problem.empty()) return refuse(HttpError::InvalidUrl, problem);
   std::string missing;
   const CurlApi* curl = Curl(&missing);
   if (!curl) return refuse(HttpError::InvalidUrl, missing);
@@ -213,7 +228,15 @@ HttpResponse HttpClient::Post(const HttpRequest& request) {
   }
 
   std::lock_guard lock(_mutex);
-  if (!_impl) _impl = std::make_unique<Impl>(*Curl());  // CheckUrl has loaded it
+  if (auto plain = net::ParsePlainUrl(request.url, nullptr); plain && !g_plainThroughLibcurl) {
+    if (!_plain) _plain = std::make_unique<net::PlainHttpConnection>();
+    return _plain->Post(*plain, request);
+  }
+  if (!Curl(&response.message)) {
+    response.error = HttpError::Connect;
+    return response;
+  }
+  if (!_impl) _impl = std::make_unique<Impl>(*Curl());
   if (!_impl->ok()) {
     _impl.reset();
     response.error = HttpError::Connect;
@@ -286,10 +309,8 @@ HttpResponse HttpClient::Post(const HttpRequest& request) {
     fail(HttpError::Connect, errorText[0] ? errorText : curl.easy_strerror(code));
   } else if (code != CURLE_OK) {
     fail(HttpError::Transfer, errorText[0] ? errorText : curl.easy_strerror(code));
-  } else if (response.status < 200 || response.status > 299) {
-    bool redirect = response.status >= 300 && response.status <= 399;
-    fail(HttpError::Status,
-         "HTTP status " + std::to_string(response.status) + (redirect ? " (redirects are not followed)" : ""));
+  } else if (auto problem = net::StatusProblem(response.status); !problem.empty()) {
+    fail(HttpError::Status, std::move(problem));
   }
   return response;
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace engine {
+namespace net {
+class PlainHttpConnection;
+}
 
 enum class HttpError {
   None,
@@ -48,8 +51,8 @@ struct HttpResponse {
   bool ok() const { return error == HttpError::None; }
 };
 
-// An HTTP client on libcurl for posting to a backend. HTTPS is checked (certificate and host name);
-// plain HTTP is refused unless it goes to a loopback address. Redirects are never followed. Connections
+// An HTTP client for posting to a backend: HTTPS on libcurl, checked (certificate and host name); plain
+// HTTP is refused unless it goes to a loopback address, and is spoken over a socket of its own. Redirects are never followed. Connections
 // are kept alive between requests. One request at a time: a second caller waits for the first.
 class HttpClient {
  public:
@@ -60,16 +63,20 @@ class HttpClient {
 
   HttpResponse Post(const HttpRequest& request);
 
+  // Loads now what requests to `url` will need (libcurl, for https; safe from any thread), so that the
+  // first of them does not wait for it.
+  static void PreloadFor(std::string_view url);
   // The address rules above, without sending anything; `why` tells the reason of a refusal.
-  // Loads libcurl now (safe from any thread), so that the first request does not wait for it.
-  static void Preload();
   static HttpError CheckUrl(std::string_view url, std::string* why = nullptr);
   static bool IsLoopbackHost(std::string_view host);
+  // Tests: plain http through libcurl as well, so that both ways are checked against one server.
+  static void SpeakPlainHttpThroughLibcurl(bool on);
 
  private:
   struct Impl;
   std::mutex _mutex;
   std::unique_ptr<Impl> _impl;
+  std::unique_ptr<net::PlainHttpConnection> _plain;
 };
 
 }  // namespace engine

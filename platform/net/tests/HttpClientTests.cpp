@@ -38,9 +38,20 @@ HttpRequest Thrift(const std::string& url, std::string body = "payload") {
   return r;
 }
 
+// Plain http goes over the client's own socket; the same exchanges through libcurl check that both ways
+// answer alike (libcurl carries https, which cannot be served here).
+class HttpClientWays : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { HttpClient::SpeakPlainHttpThroughLibcurl(GetParam()); }
+  void TearDown() override { HttpClient::SpeakPlainHttpThroughLibcurl(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, HttpClientWays, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& way) { return way.param ? "Libcurl" : "Socket"; });
+
 }  // namespace
 
-TEST(HttpClient, PostsTheBodyWithItsHeadersAndReadsTheAnswer) {
+TEST_P(HttpClientWays, PostsTheBodyWithItsHeadersAndReadsTheAnswer) {
   RawHttpServer server;
   server.SetAnswer(RawHttpServer::Ok("answer"));
   HttpClient http;
@@ -58,7 +69,7 @@ TEST(HttpClient, PostsTheBodyWithItsHeadersAndReadsTheAnswer) {
   EXPECT_EQ(req.substr(req.size() - 7), "payload");
 }
 
-TEST(HttpClient, DecompressesGzipAndCapsTheDecompressedSize) {
+TEST_P(HttpClientWays, DecompressesGzipAndCapsTheDecompressedSize) {
   RawHttpServer server;
   std::string big(200000, 'a');
   server.SetAnswer(RawHttpServer::Ok(Gzip(big), "Content-Encoding: gzip\r\n"));
@@ -74,7 +85,7 @@ TEST(HttpClient, DecompressesGzipAndCapsTheDecompressedSize) {
   EXPECT_TRUE(r.body.empty());
 }
 
-TEST(HttpClient, FailsOnEveryNonSuccessStatusAndFollowsNoRedirect) {
+TEST_P(HttpClientWays, FailsOnEveryNonSuccessStatusAndFollowsNoRedirect) {
   RawHttpServer server;
   HttpClient http;
   for (std::string status : {"302 Found", "307 Temporary Redirect", "404 Not Found", "500 Internal Server Error"}) {
@@ -86,7 +97,7 @@ TEST(HttpClient, FailsOnEveryNonSuccessStatusAndFollowsNoRedirect) {
   EXPECT_EQ(server.Requests().size(), 4u);  // nothing went to the redirect target
 }
 
-TEST(HttpClient, AStalledAnswerTimesOutOrIsCancelledQuickly) {
+TEST_P(HttpClientWays, AStalledAnswerTimesOutOrIsCancelledQuickly) {
   RawHttpServer server;
   server.SetStall(true);
   HttpClient http;
@@ -110,6 +121,46 @@ TEST(HttpClient, AStalledAnswerTimesOutOrIsCancelledQuickly) {
   server.SetStall(false);
 }
 
+TEST_P(HttpClientWays, ReadsChunkedAndDeflatedAnswersAndKeepsNoConnectionThePeerClosed) {
+  RawHttpServer server;
+  HttpClient http;
+  // No "Connection: close": the client keeps the connection, which the server then closes.
+  server.SetAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\nhello\r\n6\r\n world\r\n0\r\n\r\n");
+  auto r = http.Post(Thrift(server.Url()));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.body, "hello world");
+
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  std::string wrapped(deflateBound(&z, 8), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>("deflated"));
+  z.avail_in = 8;
+  z.next_out = reinterpret_cast<Bytef*>(wrapped.data());
+  z.avail_out = static_cast<uInt>(wrapped.size());
+  deflate(&z, Z_FINISH);
+  wrapped.resize(z.total_out);
+  deflateEnd(&z);
+  server.SetAnswer("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: " +
+                   std::to_string(wrapped.size()) + "\r\n\r\n" + wrapped);
+  r = http.Post(Thrift(server.Url()));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.body, "deflated");
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(HttpClient, ACutOrMalformedAnswerIsATransferError) {
+  RawHttpServer server;
+  HttpClient http;
+  for (std::string answer : {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nshort",
+                             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+                             "SMTP ready\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: x\r\n\r\n"}) {
+    server.SetAnswer(answer);
+    auto r = http.Post(Thrift(server.Url()));
+    EXPECT_EQ(r.error, HttpError::Transfer) << answer;
+    EXPECT_TRUE(r.body.empty());
+  }
+}
+
 TEST(HttpClient, RefusesPlainHttpBeyondLoopbackBeforeConnecting) {
   struct Case {
     const char* url;
@@ -124,6 +175,11 @@ TEST(HttpClient, RefusesPlainHttpBeyondLoopbackBeforeConnecting) {
       {"http://backend.example.com/rpc", HttpError::InsecureUrl},
       {"http://192.168.1.5/rpc", HttpError::InsecureUrl},
       {"http://localhost.evil.example/rpc", HttpError::InsecureUrl},
+      {"http://127.0.0.1@evil.example/rpc", HttpError::InvalidUrl},
+      {"http://user:secret@127.0.0.1/rpc", HttpError::InvalidUrl},
+      {"http://127.0.0.1:99999/rpc", HttpError::InvalidUrl},
+      {"http://127.0.0.1/r pc", HttpError::InvalidUrl},
+      {"HTTP://LOCALHOST:8080", HttpError::None},
       {"ftp://127.0.0.1/rpc", HttpError::InvalidUrl},
       {"file:///etc/passwd", HttpError::InvalidUrl},
       {"not a url", HttpError::InvalidUrl},
@@ -136,7 +192,7 @@ TEST(HttpClient, RefusesPlainHttpBeyondLoopbackBeforeConnecting) {
   EXPECT_EQ(r.message, "plain http is only allowed to loopback");
 }
 
-TEST(HttpClient, ANetworkFailureIsAConnectError) {
+TEST_P(HttpClientWays, ANetworkFailureIsAConnectError) {
   int port;
   {
     RawHttpServer closed;
