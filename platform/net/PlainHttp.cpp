@@ -146,6 +146,7 @@ class Reader {
   }
 
   void Take(size_t n, std::string& out) {
+    if (n > _cap - std::min(_cap, out.size())) Fail(HttpError::TooLarge, "");  // before any of it is read
     while (_in.size() - _pos < n)
       if (!_io.Receive(_in)) Fail(HttpError::Transfer, "the connection closed in the middle of the answer");
     Append(out, std::string_view(_in).substr(_pos, n));

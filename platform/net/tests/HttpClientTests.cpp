@@ -148,6 +148,14 @@ TEST_P(HttpClientWays, ReadsChunkedAndDeflatedAnswersAndKeepsNoConnectionThePeer
   EXPECT_EQ(server.Requests().size(), 2u);
 }
 
+TEST(HttpClient, AChunkBeyondTheCapIsRefusedBeforeItIsRead) {
+  RawHttpServer server;
+  server.SetAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffff\r\nabc");
+  HttpClient http;
+  auto r = http.Post(Thrift(server.Url()));
+  EXPECT_EQ(r.error, HttpError::TooLarge);
+}
+
 TEST(HttpClient, ACutOrMalformedAnswerIsATransferError) {
   RawHttpServer server;
   HttpClient http;
