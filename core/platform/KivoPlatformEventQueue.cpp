@@ -42,14 +42,17 @@ void StoreTrackedEvents() {
 void ReleaseEvents(const std::vector<orvel::AnalyticsEvent>& events) {
   for (const auto& e : events) Log::Info("Analytics event removed from queue. " + e.name + "(" + e.replay_id + ")");
   KivoPlatform::SaveEventCache();
+  std::vector<std::string> keys;
+  keys.reserve(events.size());
   for (const auto& e : events) {
-    const auto key = EventKey(e.replay_id);
+    auto key = EventKey(e.replay_id);
     if (PlayerPrefs::HasKey(key)) {
-      PlayerPrefs::DeleteKey(key);
+      keys.push_back(std::move(key));
     } else {
       Log::Warning("Event with replay_id (" + e.replay_id + ") is already deleted.");
     }
   }
+  if (!keys.empty()) PlayerPrefs::DeleteKeys(keys);
 }
 
 }  // namespace

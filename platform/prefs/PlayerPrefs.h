@@ -30,6 +30,7 @@ class PlayerPrefs {
   // Every value in one commit of the store.
   static void SetAll(const PreferenceValues& values) { Store()->SetAll(values); }
   static void DeleteKey(std::string_view key) { Store()->DeleteKey(key); }
+  static void DeleteKeys(const std::vector<std::string>& keys) { Store()->DeleteKeys(keys); }
   static void DeleteAll() { Store()->DeleteAll(); }
   static bool Save() { return Store()->Save(); }
 };

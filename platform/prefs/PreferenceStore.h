@@ -35,6 +35,10 @@ class IPreferenceStore {
   void SetAll(const PreferenceValues& values) { PutAll(values); }
 
   virtual void DeleteKey(std::string_view key) = 0;
+  // Every key in one commit, as SetAll.
+  virtual void DeleteKeys(const std::vector<std::string>& keys) {
+    for (const auto& key : keys) DeleteKey(key);
+  }
   virtual void DeleteAll() = 0;
   // True when every value set so far is stored.
   virtual bool Save() = 0;

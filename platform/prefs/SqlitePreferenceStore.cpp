@@ -325,6 +325,30 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
   if (!error.empty()) Log::Error(error);
 }
 
+void SqlitePreferenceStore::DeleteKeys(const std::vector<std::string>& keys) {
+  std::string error;
+  {
+    std::lock_guard lock(_mutex);
+    for (const auto& key : keys) _table.Erase(key);
+    if (_db && !_unsaved.deleteAll) {
+      int rc = _db->Exec("BEGIN IMMEDIATE");
+      for (auto it = keys.begin(); rc == SQLITE_OK && it != keys.end(); ++it) rc = _db->Erase(*it);
+      if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
+      if (rc == SQLITE_OK) {
+        for (const auto& key : keys)
+          if (auto it = _unsaved.keys.find(key); it != _unsaved.keys.end()) _unsaved.keys.erase(it);
+      } else {
+        error = "[Prefs] could not delete " + std::to_string(keys.size()) + " values together: " + _db->lastError;
+        if (!sqlite3_get_autocommit(_db->Get())) sqlite3_exec(_db->Get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        for (const auto& key : keys) _unsaved.keys.insert_or_assign(key, std::nullopt);
+      }
+    } else if (_db) {
+      for (const auto& key : keys) _unsaved.keys.insert_or_assign(key, std::nullopt);
+    }
+  }
+  if (!error.empty()) Log::Error(error);
+}
+
 void SqlitePreferenceStore::DeleteAll() {
   std::string error;
   {

@@ -30,6 +30,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
 
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
+  void DeleteKeys(const std::vector<std::string>& keys) override;
   void DeleteAll() override;
   bool Save() override;
 

@@ -115,6 +115,34 @@ TEST_F(SqlitePreferenceStoreTest, ValuesSetTogetherAreStoredTogetherOrNotAtAll) 
   EXPECT_EQ(reopened.GetString("LastScene"), "MessyHome");
 }
 
+TEST_F(SqlitePreferenceStoreTest, KeysDeletedTogetherGoTogetherOrNotAtAll) {
+  SqlitePreferenceStore store(File());
+  store.SetAll({{"a", 1}, {"b", 2}, {"c", 3}});
+  store.DeleteKeys({"a", "b"});
+  {
+    SqlitePreferenceStore after(File());
+    EXPECT_FALSE(after.HasKey("a"));
+    EXPECT_FALSE(after.HasKey("b"));
+    EXPECT_EQ(after.GetInt("c"), 3);
+  }
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> blocker(raw, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  store.SetInt("a", 1);
+  store.DeleteKeys({"a", "c"});
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not delete 2 values together")) << log.Joined();
+  EXPECT_FALSE(store.HasKey("c"));  // this run goes on without them
+  ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(SqlitePreferenceStore(File()).GetInt("c"), 3);  // a crash now leaves both, whole
+  EXPECT_TRUE(store.Save());
+  SqlitePreferenceStore reopened(File());
+  EXPECT_FALSE(reopened.HasKey("a"));
+  EXPECT_FALSE(reopened.HasKey("c"));
+}
+
 struct Damage {
   const char* name;
   // Turns the (closed) database at `file` into one that cannot be read.
