@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/KivoMainThreadHost.h"
 #include "core/platform/KivoPlatformSettings.h"
 #include "core/platform/OrderedTextMap.h"
 #include "core/platform/PlatformModels.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "core/platform/RequestHandler.h"
 #include "core/platform/orvel/Orvel_types.h"
 #include "platform/crypto/KeyStore.h"
@@ -65,7 +65,7 @@ class KivoPlatform {
   static std::vector<orvel::AnalyticsEvent> PendingAnalyticsEvents();
   static void SaveEventCache();
   // Sets the lookup of pending events and gives its stored key and text, for a write with others.
-  static std::pair<std::string, engine::PreferenceValue> UpdateEventCache();
+  static std::pair<std::string, std::string> UpdateEventCache();
   static void LoadEventCache();
 
   // --- Events (raised on the main thread) ---

@@ -34,7 +34,8 @@ void StoreTrackedEvents() {
   engine::PreferenceValues values;
   values.reserve(events.size() + 1);
   for (const auto& e : events) values.emplace_back(EventKey(e.replay_id), AnalyticsEventJson::ToJson(e));
-  values.emplace_back(KivoPlatform::UpdateEventCache());
+  auto [lookupKey, lookup] = KivoPlatform::UpdateEventCache();
+  values.emplace_back(std::move(lookupKey), std::move(lookup));
   PlayerPrefs::SetAll(values);
 }
 
@@ -96,7 +97,7 @@ std::vector<orvel::AnalyticsEvent> KivoPlatform::PendingAnalyticsEvents() {
   return {P().pendingAnalyticsEvents.begin(), P().pendingAnalyticsEvents.end()};
 }
 
-std::pair<std::string, engine::PreferenceValue> KivoPlatform::UpdateEventCache() {
+std::pair<std::string, std::string> KivoPlatform::UpdateEventCache() {
   auto& p = P();
   p.eventLookupString.clear();
   {
@@ -112,7 +113,7 @@ std::pair<std::string, engine::PreferenceValue> KivoPlatform::UpdateEventCache()
 
 void KivoPlatform::SaveEventCache() {
   auto [key, text] = UpdateEventCache();
-  PlayerPrefs::SetString(key, std::get<std::string>(text));
+  PlayerPrefs::SetString(key, text);
 }
 
 void KivoPlatform::LoadEventCache() {

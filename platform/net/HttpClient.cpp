@@ -83,12 +83,6 @@ const CurlApi* Curl(std::string* error = nullptr) {
   return library.api();
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 struct Sink {
   std::string* body;
   size_t cap;
@@ -121,8 +115,8 @@ bool ParseUrl(const CurlApi& curl, std::string_view url, UrlParts& parts) {
   ok = ok && curl.url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
        curl.url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK;
   if (ok) {
-    parts.scheme = Lower(scheme);
-    parts.host = Lower(host);
+    parts.scheme = net::AsciiLower(scheme);
+    parts.host = net::AsciiLower(host);
   }
   curl.free(scheme);
   curl.free(host);
@@ -175,7 +169,7 @@ HttpClient::HttpClient() = default;
 HttpClient::~HttpClient() = default;
 
 bool HttpClient::IsLoopbackHost(std::string_view host) {
-  std::string h = Lower(host);
+  std::string h = net::AsciiLower(host);
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
   if (h == "localhost") return true;
   in_addr v4{};

@@ -26,12 +26,6 @@ constexpr size_t kMaxHeaderBytes = 64 * 1024;
 // Waits are cut into slices this long, so that a cancel ends a stalled request quickly.
 constexpr auto kSlice = 20ms;
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -212,8 +206,8 @@ bool ReadHead(Reader& reader, Head& head) {
     if (line.empty()) return true;
     auto colon = line.find(':');
     if (colon == std::string::npos) Fail(HttpError::Transfer, "a malformed header line in the answer");
-    const std::string name = Lower(Trim(std::string_view(line).substr(0, colon)));
-    const std::string value = Lower(Trim(std::string_view(line).substr(colon + 1)));
+    const std::string name = AsciiLower(Trim(std::string_view(line).substr(0, colon)));
+    const std::string value = AsciiLower(Trim(std::string_view(line).substr(colon + 1)));
     if (name == "content-length") {
       size_t n = 0;
       if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit))
@@ -355,7 +349,7 @@ std::string RequestText(const PlainUrl& url, const HttpRequest& request) {
   text += "\r\n";
   if (!request.userAgent.empty()) text += "User-Agent: " + request.userAgent + "\r\n";
   const bool ownAccept = std::any_of(request.headers.begin(), request.headers.end(),
-                                     [](const std::string& h) { return Lower(h).rfind("accept:", 0) == 0; });
+                                     [](const std::string& h) { return AsciiLower(h).rfind("accept:", 0) == 0; });
   if (!ownAccept) text += "Accept: */*\r\n";
   if (!request.acceptEncoding.empty()) text += "Accept-Encoding: " + request.acceptEncoding + "\r\n";
   if (!request.contentType.empty()) text += "Content-Type: " + request.contentType + "\r\n";
@@ -371,8 +365,14 @@ std::string RequestText(const PlainUrl& url, const HttpRequest& request) {
 
 }  // namespace
 
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
 std::optional<PlainUrl> ParsePlainUrl(std::string_view url, std::string* why) {
-  if (url.size() < 7 || Lower(url.substr(0, 7)) != "http://") return std::nullopt;
+  if (url.size() < 7 || AsciiLower(url.substr(0, 7)) != "http://") return std::nullopt;
   auto refuse = [why](const char* reason) -> std::optional<PlainUrl> {
     if (why) *why = reason;
     return std::nullopt;
@@ -413,7 +413,7 @@ std::optional<PlainUrl> ParsePlainUrl(std::string_view url, std::string* why) {
       if (out.port < 1 || out.port > 65535) return refuse("not a valid URL");
     }
   }
-  out.host = Lower(host);
+  out.host = AsciiLower(host);
   out.target = tail.empty() || tail.front() != '/' ? "/" + std::string(tail) : std::string(tail);
   return out;
 }

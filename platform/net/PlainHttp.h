@@ -8,6 +8,9 @@
 
 namespace engine::net {
 
+// `text` with ASCII letters in lower case (URLs, header names).
+std::string AsciiLower(std::string_view text);
+
 // An "http://" URL taken apart. Only the plain form is read: a URL with credentials, or a host that
 // is neither a name nor an address literal, is no PlainUrl.
 struct PlainUrl {

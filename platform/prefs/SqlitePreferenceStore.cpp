@@ -280,27 +280,52 @@ void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
   if (!error.empty()) Log::Error(error);
 }
 
+namespace {
+
+// What a group item writes: a value to set, or a key to delete.
+const std::string& KeyOf(const std::pair<std::string, PreferenceValue>& item) {
+  return item.first;
+}
+const std::string& KeyOf(const std::string& key) {
+  return key;
+}
+std::optional<PreferenceValue> ChangeOf(const std::pair<std::string, PreferenceValue>& item) {
+  return item.second;
+}
+std::optional<PreferenceValue> ChangeOf(const std::string&) {
+  return std::nullopt;
+}
+
+}  // namespace
+
+template <typename Items>
+void SqlitePreferenceStore::WriteTogether(const Items& items, const char* verb, std::string& error) {
+  if (!_db) return;
+  if (!_unsaved.deleteAll) {
+    int rc = _db->Exec("BEGIN IMMEDIATE");
+    for (auto it = items.begin(); rc == SQLITE_OK && it != items.end(); ++it) {
+      auto change = ChangeOf(*it);
+      rc = change ? _db->Upsert(KeyOf(*it), *change) : _db->Erase(KeyOf(*it));
+    }
+    if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
+    if (rc == SQLITE_OK) {
+      for (const auto& item : items)
+        if (auto it = _unsaved.keys.find(KeyOf(item)); it != _unsaved.keys.end()) _unsaved.keys.erase(it);
+      return;
+    }
+    error = std::string("[Prefs] could not ") + verb + " " + std::to_string(items.size()) +
+            " values together: " + _db->lastError;
+    if (!sqlite3_get_autocommit(_db->Get())) sqlite3_exec(_db->Get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  // Save writes them again, in one transaction with whatever else is unsaved (after a failed DeleteAll).
+  for (const auto& item : items) _unsaved.keys.insert_or_assign(KeyOf(item), ChangeOf(item));
+}
+
 void SqlitePreferenceStore::PutAll(const PreferenceValues& values) {
   std::string error;
   {
     std::lock_guard lock(_mutex);
-    if (_db && !_unsaved.deleteAll) {
-      int rc = _db->Exec("BEGIN IMMEDIATE");
-      for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it)
-        rc = _db->Upsert(it->first, it->second);
-      if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
-      if (rc == SQLITE_OK) {
-        for (const auto& [key, value] : values)
-          if (auto it = _unsaved.keys.find(key); it != _unsaved.keys.end()) _unsaved.keys.erase(it);
-      } else {
-        error = "[Prefs] could not store " + std::to_string(values.size()) + " values together: " + _db->lastError;
-        if (!sqlite3_get_autocommit(_db->Get())) sqlite3_exec(_db->Get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        // Save writes them again, in one transaction with whatever else is unsaved.
-        for (const auto& [key, value] : values) _unsaved.keys.insert_or_assign(key, value);
-      }
-    } else if (_db) {
-      for (const auto& [key, value] : values) _unsaved.keys.insert_or_assign(key, value);
-    }
+    WriteTogether(values, "store", error);
     for (const auto& [key, value] : values) _table.Set(key, value);
   }
   if (!error.empty()) Log::Error(error);
@@ -330,21 +355,7 @@ void SqlitePreferenceStore::DeleteKeys(const std::vector<std::string>& keys) {
   {
     std::lock_guard lock(_mutex);
     for (const auto& key : keys) _table.Erase(key);
-    if (_db && !_unsaved.deleteAll) {
-      int rc = _db->Exec("BEGIN IMMEDIATE");
-      for (auto it = keys.begin(); rc == SQLITE_OK && it != keys.end(); ++it) rc = _db->Erase(*it);
-      if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
-      if (rc == SQLITE_OK) {
-        for (const auto& key : keys)
-          if (auto it = _unsaved.keys.find(key); it != _unsaved.keys.end()) _unsaved.keys.erase(it);
-      } else {
-        error = "[Prefs] could not delete " + std::to_string(keys.size()) + " values together: " + _db->lastError;
-        if (!sqlite3_get_autocommit(_db->Get())) sqlite3_exec(_db->Get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        for (const auto& key : keys) _unsaved.keys.insert_or_assign(key, std::nullopt);
-      }
-    } else if (_db) {
-      for (const auto& key : keys) _unsaved.keys.insert_or_assign(key, std::nullopt);
-    }
+    WriteTogether(keys, "delete", error);
   }
   if (!error.empty()) Log::Error(error);
 }

@@ -57,6 +57,10 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   };
 
   bool WriteUnsaved(std::string& error);
+  // `items` (values to set or keys to delete) in one commit, under the lock. When it fails they are
+  // rolled back and kept for Save, and `error` tells why.
+  template <typename Items>
+  void WriteTogether(const Items& items, const char* verb, std::string& error);
 
   const std::filesystem::path _file;
   mutable std::mutex _mutex;
