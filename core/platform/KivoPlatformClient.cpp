@@ -223,7 +223,7 @@ void AnalyticsLoop() {
     if (!s.loggedIn || s.requestQueue.Count() == 0) continue;
     if (backOffDue && s.failedQueueExecutionAttempts >= 1) {
       int32_t attempts = s.failedQueueExecutionAttempts;
-      float seconds = std::min(std::pow(2.0f, static_cast<float>(attempts - 1)), 16.0f);
+      float seconds = KivoPlatformClient::EventQueueBackOffSeconds(attempts);
       s.currentEventQueueTimeoutMs = static_cast<int32_t>(seconds * 1000);
       bool go_on = s.queueWake.Wait(std::chrono::duration<float>(seconds), s.queueStop);
       s.currentEventQueueTimeoutMs = -1;
@@ -560,6 +560,10 @@ bool KivoPlatformClient::DebugMode() {
 }
 int32_t KivoPlatformClient::FailedQueueExecutionAttempts() {
   return S().failedQueueExecutionAttempts;
+}
+
+float KivoPlatformClient::EventQueueBackOffSeconds(int32_t failedAttempts) {
+  return std::min(std::pow(2.0f, static_cast<float>(failedAttempts - 1)), 16.0f);
 }
 
 std::optional<float> KivoPlatformClient::CurrentEventQueueTimeout() {

@@ -107,6 +107,9 @@ class KivoPlatformClient {
   static bool DebugMode();
   static int32_t FailedQueueExecutionAttempts();
   static std::optional<float> CurrentEventQueueTimeout();
+  // The back-off of the analytics loop after this many failed sends in a row (at least 1): 1, 2, 4, 8,
+  // 16 s, then 16 s.
+  static float EventQueueBackOffSeconds(int32_t failedAttempts);
   static std::vector<Handler> QueuedAnalyticsBatches();
   static size_t QueuedMainRequests();
   static RequestQueue& AnalyticsQueue();

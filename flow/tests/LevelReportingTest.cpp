@@ -209,10 +209,13 @@ TEST_F(QuitOnConfetti, WithoutALevelEndObjectReportsOnceAndAdvances) {
   EXPECT_EQ(StaticData::GetLastScene(), "A");
 }
 
-TEST_F(QuitOnConfetti, WithinTheDelayOfTheLevelEndTheEndIsStillReportedOnce) {
+// A quit within the level end's delay (0.2 s) still reports the end; one after it (0.5 s) adds nothing.
+class QuitAfterTheWin : public QuitOnConfetti, public ::testing::WithParamInterface<double> {};
+
+TEST_P(QuitAfterTheWin, ReportsTheEndOnceAndAdvances) {
   PlayLevelTwo();
   Win();
-  engine.RunSeconds(0.2);
+  engine.RunSeconds(GetParam());
   engine.Quit();
   EXPECT_EQ(Count("OnLevelProgress"), 1u);
   EXPECT_EQ(Count("OnLevelPassed"), 1u);
@@ -220,15 +223,9 @@ TEST_F(QuitOnConfetti, WithinTheDelayOfTheLevelEndTheEndIsStillReportedOnce) {
   EXPECT_EQ(StaticData::GetLevel(), 3);
 }
 
-TEST_F(QuitOnConfetti, AfterTheLevelEndReportedNothingMoreIsSent) {
-  PlayLevelTwo();
-  Win();
-  engine.RunSeconds(0.5);
-  engine.Quit();
-  EXPECT_EQ(Count("OnLevelPassed"), 1u);
-  EXPECT_EQ(StaticData::UniqueIdSceneCounter("B"), 1);
-  EXPECT_EQ(StaticData::GetLevel(), 3);
-}
+INSTANTIATE_TEST_SUITE_P(Seconds, QuitAfterTheWin, ::testing::Values(0.2, 0.5), [](const auto& param) {
+  return std::string(param.param < 0.45 ? "WithinTheDelay" : "AfterTheEndWasReported");
+});
 
 TEST_F(QuitOnConfetti, SwitchedOffConfettiHasNoQuitHook) {
   settings->disableConfitee = true;

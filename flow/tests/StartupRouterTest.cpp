@@ -17,7 +17,7 @@ namespace {
 class StartupRouter : public flowtest::RootedFlowTest {
  protected:
   StartupRouter() {
-    RegisterEmptyScenes({"MirrorScene", "A", "B", "C", "D", "E", "SelfCare", "DoNail", "Custom"});
+    RegisterEmptyScenes({"MirrorScene", "A", "B", "C", "D", "E", "SelfCare", "DoNail", "GetFaceMask", "Custom"});
     settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "A", "B", "C", "D"});
     settings->levelOrders = std::make_shared<kivo::LevelsOrderScriptable>();
   }
@@ -87,7 +87,11 @@ TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
     const char* savedAfter;
     const char* error;         // the error line of progress no run could have saved; "" for none
     bool endReported = false;  // the last run reported this level's end and stopped before moving on
+    std::shared_ptr<kivo::LevelsOrderScriptable> order = nullptr;  // none: the default order
   };
+  const auto selfCareTwice = MakeOrder({"MirrorScene", "MirrorScene", "SelfCare", "SelfCare", "A"});
+  const auto selfCareOnce = MakeOrder({"MirrorScene", "MirrorScene", "SelfCare", "A", "B"});
+  const auto withGone = MakeOrder({"MirrorScene", "MirrorScene", "Gone", "A"});
   // default order: MirrorScene MirrorScene A B C D; E is a built-in scene that a level loads by name
   const Case cases[] = {
       {3, "B", "B", 3, "B", ""},                      // resume
@@ -100,10 +104,17 @@ TEST_F(StartupRouter, ResumeOrRestartByWhereTheSavedSceneStands) {
       {3, "B", "C", 4, "C", "", true},
       {3, "E", "C", 4, "C", "", true},
       {5, "D", "MirrorScene", 1, "MirrorScene", "", true},  // the last level: on to level 1
+      // a scene of the order that is no built-in scene
+      {2, "Gone", "MirrorScene", 1, "MirrorScene", "the saved scene 'Gone' is no built-in scene", false, withGone},
+      // a self-care game resumes at its hub's place in the order, and restarts anywhere else
+      {3, "DoNail", "DoNail", 3, "DoNail", "", false, selfCareTwice},
+      {4, "GetFaceMask", "MirrorScene", 1, "MirrorScene", "", false, selfCareOnce},
   };
+  const auto defaultOrder = settings->defaultLevelOrder;
   for (const Case& c : cases) {
     log.Clear();
     engine::PlayerPrefs::DeleteAll();
+    settings->defaultLevelOrder = c.order ? c.order : defaultOrder;
     StaticData::SetLevel(c.level);
     StaticData::SetLastScene(c.saved);
     if (c.endReported) StaticData::SetReportedLevelEnd(c.level, c.saved);
@@ -193,41 +204,6 @@ TEST_F(StartupRouter, AKillBetweenAnyTwoWritesOfALevelAdvanceNeverSendsTheNextSt
     EXPECT_GE(StaticData::GetLevel(), 2);
   }
   engine::PlayerPrefs::SetStore(nullptr);
-}
-
-TEST_F(StartupRouter, UnknownSavedSceneGoesToLevelOne) {
-  settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "Gone", "A"});
-  StaticData::SetLevel(2);
-  StaticData::SetLastScene("Gone");
-  MakeRoot();
-  MakeRouter();
-  engine.Frame();
-  EXPECT_EQ(Loaded(), "MirrorScene");
-  EXPECT_EQ(StaticData::GetLevel(), 1);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'Gone' is no built-in scene"));
-}
-
-TEST_F(StartupRouter, SelfCareSceneResumesAtItsHubsPlace) {
-  settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "SelfCare", "SelfCare", "A"});
-  StaticData::SetLevel(3);
-  StaticData::SetLastScene("DoNail");
-  MakeRoot();
-  MakeRouter();
-  engine.Frame();
-  EXPECT_EQ(Loaded(), "DoNail");
-  EXPECT_EQ(StaticData::GetLastScene(), "DoNail");
-  EXPECT_EQ(StaticData::GetLevel(), 3);
-}
-
-TEST_F(StartupRouter, SelfCareSceneElsewhereRestarts) {
-  settings->defaultLevelOrder = MakeOrder({"MirrorScene", "MirrorScene", "SelfCare", "A", "B"});
-  StaticData::SetLevel(4);
-  StaticData::SetLastScene("GetFaceMask");
-  MakeRoot();
-  MakeRouter();
-  engine.Frame();
-  EXPECT_EQ(Loaded(), "MirrorScene");
-  EXPECT_EQ(StaticData::GetLevel(), 1);
 }
 
 TEST_F(StartupRouter, OnPhonesWaitsForConsentThenForTheABModule) {
@@ -447,22 +423,29 @@ TEST_F(RemoteLevelOrder, AnUnfitRemoteOrderIsLoggedAndIgnored) {
   }
 }
 
-TEST_F(RemoteLevelOrder, OnlyRemoteValuesAreUsed) {
-  StartWith(R"({"scenesName":["A","A","C"]})", ConfigOrigin::Cached);
-  EXPECT_TRUE(log.Contains("No settings loaded this session; using cached values from a previous session."));
-  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
-}
-
-TEST_F(RemoteLevelOrder, DefaultOriginLogsAndKeepsTheOrder) {
-  StartWith(R"({"scenesName":["A","A","C"]})", ConfigOrigin::Default);
-  EXPECT_TRUE(log.Contains("No settings loaded this session; using default values."));
-  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
-}
-
-TEST_F(RemoteLevelOrder, AnOriginOutsideTheThreeDoesNothing) {
-  StartWith(R"({"scenesName":["A","A","C"]})", static_cast<ConfigOrigin>(7));
-  EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
-  EXPECT_FALSE(log.Contains(R"({"scenesName":["A","A","C"]})"));
+TEST_F(RemoteLevelOrder, OnlyValuesOfRemoteOriginAreUsed) {
+  struct Case {
+    ConfigOrigin origin;
+    const char* line;  // "" for none
+  };
+  const char* value = R"({"scenesName":["A","A","C"]})";
+  for (const Case& c : {Case{ConfigOrigin::Cached, "using cached values from a previous session."},
+                        Case{ConfigOrigin::Default, "using default values."}, Case{static_cast<ConfigOrigin>(7), ""}}) {
+    SCOPED_TRACE(static_cast<int>(c.origin));
+    StartWith(value, c.origin);
+    EXPECT_EQ(Playing(), settings->defaultLevelOrder->levelsOrder.scenesName);
+    if (*c.line) {
+      EXPECT_TRUE(log.Contains(std::string("No settings loaded this session; ") + c.line)) << log.Joined();
+    } else {
+      EXPECT_FALSE(log.Contains("No settings loaded this session")) << log.Joined();
+    }
+    EXPECT_FALSE(log.Contains(value));
+    log.Clear();
+    engine.DestroyImmediate(&RemoteConfigManager::instance->gameObject());
+    engine.DestroyImmediate(&kivo::KivoGameManager::Instance()->gameObject());
+    kivo::KivoGameManager::ResetStatics();
+    RemoteSettingsClient::Reset();
+  }
 }
 
 TEST_F(RemoteLevelOrder, TheColouringVariantIgnoresIt) {

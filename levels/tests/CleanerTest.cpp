@@ -60,6 +60,7 @@ class Vacuum : public ColliderSceneTest {
 
 struct RowCase {
   int rows;
+  float ratio;  // of the scene's 40 rows
   bool completes;
 };
 void PrintTo(const RowCase& c, std::ostream* os) {
@@ -73,14 +74,14 @@ TEST_P(RowCounting, TheDirtSubLevelCompletesOnlyPastTheRowTotal) {
   for (int row = 0; row < GetParam().rows; ++row) StampRow(row);
   StampRow(0);
   EXPECT_EQ(gm().xval->size(), static_cast<size_t>(GetParam().rows)) << "a row counts once";
-  EXPECT_FLOAT_EQ(gm().currentTotalXValues, static_cast<float>(GetParam().rows) / gm().totalXValues);
+  EXPECT_FLOAT_EQ(gm().currentTotalXValues, GetParam().ratio);
   EXPECT_EQ(gm().isCarpetDirtRemoved, GetParam().completes);
   EXPECT_EQ(Shown("Confetti") != nullptr, GetParam().completes);
   EXPECT_EQ(Shown("Levels/Carpet/Rug") == nullptr, GetParam().completes) << "the clean carpet hides";
   EXPECT_EQ(Played(kivo::eClipName::confitee), GetParam().completes ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RowCounting, ::testing::Values(RowCase{40, false}, RowCase{41, true}));
+INSTANTIATE_TEST_SUITE_P(Rows, RowCounting, ::testing::Values(RowCase{40, 1.0f, false}, RowCase{41, 1.025f, true}));
 
 TEST_F(Vacuum, RowsGoOnBeingCountedPastACleanCarpetWithoutASecondCompletion) {
   BrushAway();

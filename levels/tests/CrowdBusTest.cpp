@@ -96,27 +96,45 @@ TEST_F(Crowd, TheBlastThrowsTheCrowdAndFourSecondsLaterTheNextTripStartsAfresh) 
   EXPECT_EQ(level().progress, 6) << "the next trip fills from empty";
 }
 
-TEST_F(Crowd, HoldingWalksTheCrowdAndReleasingClosesTheTripWithItsVerdict) {
+// The scene's goal is 60, three a passenger: 19 aboard at the release keep up, 20 are perfect.
+struct VerdictCase {
+  size_t passengers;
+  const char* shown;
+  const char* hidden;
+};
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+  *os << c.passengers << " passengers";
+}
+class Verdict : public Crowd, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(Verdict, HoldingWalksTheCrowdAndReleasingClosesTheTripWithItsVerdict) {
+  const VerdictCase& c = GetParam();
   script->Press({540, 900}).Hold(30);
   engine.RunFrames(10);
   EXPECT_FALSE(Shown("Canvas/TapToFill"));
   EXPECT_EQ(dude(0).animator->GetInteger("speed"), 2);
   EXPECT_FLOAT_EQ(dude(0).Agent->speed(), 10.0f);
-  engine.RunFrames(25);
+  Board(c.passengers);
+  engine.RunFrames(23);
   script->Release();
   engine.RunFrames(2);
   EXPECT_TRUE(level().isWon);
-  const bool perfect = level().progress >= level().goal;
-  EXPECT_EQ(Shown("Canvas/Perfect") != nullptr, perfect);
-  EXPECT_EQ(Shown("Canvas/KeepUp") != nullptr, !perfect);
+  EXPECT_EQ(level().progress, static_cast<int>(3 * c.passengers));
+  EXPECT_TRUE(Shown(c.shown));
+  EXPECT_FALSE(Shown(c.hidden));
   EXPECT_TRUE(TripMarked(0));
   EXPECT_NE(StateOf("Bus"), "Idle") << "the bus drives off";
+  EXPECT_EQ(level().insideTheBus.size(), c.passengers);
   for (const auto& node : level().insideTheBus) EXPECT_EQ(node->transform().parent(), &Shown("Bus")->transform());
   ASSERT_TRUE(RunUntil([&] { return !Shown("Canvas/Perfect") && !Shown("Canvas/KeepUp"); }, 2.1));
   ASSERT_TRUE(RunUntil([&] { return !level().isWon; }, 1.1));
   EXPECT_TRUE(level().insideTheBus.empty());
   EXPECT_EQ(level().levelProgress, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Goal, Verdict,
+                         ::testing::Values(VerdictCase{19, "Canvas/KeepUp", "Canvas/Perfect"},
+                                           VerdictCase{20, "Canvas/Perfect", "Canvas/KeepUp"}));
 
 TEST_F(Crowd, AReleaseWhileTheBusIsAwayIsIgnoredAndAnEmptyTripKeepsTheLastFill) {
   Board(25);

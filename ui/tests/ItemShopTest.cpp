@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 
 #include "core/GameEconomicsData.h"
 #include "platform/assets/Resources.h"
@@ -231,6 +233,51 @@ TEST_P(PendingChargeTest, IsSettledOnceOnTheNextLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PurseAtLoad, PendingChargeTest, ::testing::Values(800, 50));
+
+// A run killed between the writes of a box: before the purse is charged, or after the charge but
+// before the debt is cleared. What it left on disk, loaded again, holds item and charge together and
+// charged once, also with a purse that still covers the price after the charge.
+struct KillCase {
+  int32_t purse;
+  bool afterTheCharge;
+};
+void PrintTo(const KillCase& c, std::ostream* out) {
+  *out << "purse " << c.purse << (c.afterTheCharge ? ", after the charge" : ", before the charge");
+}
+class KilledPurchaseTest : public ItemShopTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KilledPurchaseTest, LeavesItemAndChargeTogether) {
+  const KillCase& c = GetParam();
+  Start(c.purse);
+  OpenShop();
+  // The purse is written between the two writes of the save file: its change is the moment of the kill.
+  std::optional<std::string> saveAtKill;
+  int32_t coinsAtKill = -1;
+  controller->TotalCoinsChanged.Add({this, 1}, [&](int oldCoins, int newCoins) {
+    if (saveAtKill) return;
+    saveAtKill = fs::exists(KivoShopSaver::SavePath()) ? DataFolder::ReadText(KivoShopSaver::SavePath()) : "";
+    coinsAtKill = c.afterTheCharge ? newCoins : oldCoins;
+  });
+  shop->BuyRandomBox();
+  controller->TotalCoinsChanged.Remove({this, 1});
+  ASSERT_TRUE(saveAtKill);
+
+  if (saveAtKill->empty()) {
+    fs::remove(KivoShopSaver::SavePath());
+  } else {
+    DataFolder::WriteText(KivoShopSaver::SavePath(), *saveAtKill);
+  }
+  engine::PlayerPrefs::SetInt(GameEconomicsController::kCoinKey, coinsAtKill);
+  shop->Setup();  // the shop's load, as at the next start
+  const bool charged = StoredCoins() == c.purse - kivo::KivoShopScreen::CommonItemPrice;
+  EXPECT_TRUE(charged || StoredCoins() == c.purse) << "coins " << StoredCoins();
+  EXPECT_EQ(StoredIds(ShopItemRarity::Common).size(), charged ? 1u : 0u) << "coins " << StoredCoins();
+  EXPECT_FALSE(KivoShopSaver::LoadUnlockedShopItems().value_or(ShopSave{}).Pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, KilledPurchaseTest,
+                         ::testing::Values(KillCase{800, false}, KillCase{800, true}, KillCase{1600, false},
+                                           KillCase{1600, true}));
 
 TEST_F(ItemShopTest, UnlockingAndUsingThroughTheController) {
   Start(0);

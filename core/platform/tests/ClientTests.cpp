@@ -194,6 +194,12 @@ TEST_F(Client, InvalidDataAnswersDropBatchesWithoutBackOff) {
   EXPECT_EQ(server->Store().EventCount(), 0u);
 }
 
+TEST(ClientBackOff, DoublesFromOneSecondAndStopsAtSixteen) {
+  const std::pair<int32_t, float> cases[] = {{1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 16}, {7, 16}, {40, 16}};
+  for (const auto& [attempts, seconds] : cases)
+    EXPECT_EQ(KivoPlatformClient::EventQueueBackOffSeconds(attempts), seconds) << attempts << " failed attempts";
+}
+
 TEST_F(Client, UserDataRequestsNeedASessionAndReportTheAnswer) {
   std::mutex mutex;
   std::vector<bool> downloads;

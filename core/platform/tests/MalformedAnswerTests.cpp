@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "core/platform/CheckedBinaryProtocol.h"
 #include "core/platform/KivoConsole.h"
 #include "core/platform/tests/OrvelReplies.h"
 #include "core/platform/tests/PlatformTestSupport.h"
@@ -205,4 +206,59 @@ TEST_F(MalformedAnswers, EndTheLoginAsFailedWithALineAndTheNextCallWorks) {
   KivoPlatformClient::Login(request);
   EXPECT_TRUE(WaitFor([&] { return succeeded == 1; }));
   EXPECT_TRUE(KivoPlatformClient::LoggedIn());
+}
+
+namespace {
+
+// Reads `bytes` with the client's protocol through `read`.
+void ReadWithCheckedProtocol(const std::string& bytes,
+                             const std::function<void(apache::thrift::protocol::TProtocol&)>& read) {
+  auto buffer = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
+                                                static_cast<uint32_t>(bytes.size()), TMemoryBuffer::COPY);
+  CheckedBinaryProtocolT<TMemoryBuffer> protocol(buffer, 1024, 1024, false, true);
+  read(protocol);
+}
+
+}  // namespace
+
+// Every reader of a type byte refuses one that names no type as invalid data, in every build: the
+// generated readers would otherwise carry it on as a type value that does not exist.
+TEST(CheckedBinaryProtocol, RefusesATypeByteThatNamesNoTypeAndTakesOneThatDoes) {
+  using apache::thrift::protocol::TProtocol;
+  using apache::thrift::protocol::TProtocolException;
+  std::string name;
+  TType type{}, other{};
+  int16_t id = 0;
+  uint32_t size = 0;
+  struct Case {
+    const char* name;
+    std::string good, bad;  // the same bytes with a known type byte, then with 0x55
+    std::function<void(TProtocol&)> read;
+  };
+  const Case cases[] = {
+      {"field", std::string("\x08\x00\x14", 3), std::string("\x55\x00\x14", 3),
+       [&](TProtocol& p) { p.readFieldBegin(name, type, id); }},
+      {"list element", std::string("\x0b\x00\x00\x00\x00", 5), std::string("\x55\x00\x00\x00\x00", 5),
+       [&](TProtocol& p) { p.readListBegin(type, size); }},
+      {"set element", std::string("\x0b\x00\x00\x00\x00", 5), std::string("\x55\x00\x00\x00\x00", 5),
+       [&](TProtocol& p) { p.readSetBegin(type, size); }},
+      {"map key", std::string("\x0b\x08\x00\x00\x00\x00", 6), std::string("\x55\x08\x00\x00\x00\x00", 6),
+       [&](TProtocol& p) { p.readMapBegin(type, other, size); }},
+      {"map value", std::string("\x0b\x08\x00\x00\x00\x00", 6), std::string("\x0b\x55\x00\x00\x00\x00", 6),
+       [&](TProtocol& p) { p.readMapBegin(other, type, size); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NO_THROW(ReadWithCheckedProtocol(c.good, c.read));
+    try {
+      ReadWithCheckedProtocol(c.bad, c.read);
+      ADD_FAILURE() << "type byte 0x55 taken as type " << static_cast<int>(type);
+    } catch (const TProtocolException& e) {
+      EXPECT_EQ(e.getType(), TProtocolException::INVALID_DATA);
+      EXPECT_STREQ(e.what(), "unknown type byte 85");
+    }
+  }
+  ReadWithCheckedProtocol(std::string("\x08\x00\x14", 3), [&](TProtocol& p) { p.readFieldBegin(name, type, id); });
+  EXPECT_EQ(type, apache::thrift::protocol::T_I32);
+  EXPECT_EQ(id, 20);
 }

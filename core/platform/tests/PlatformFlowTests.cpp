@@ -11,6 +11,7 @@
 #include "core/platform/NativeAdvertisingId.h"
 #include "core/platform/tests/PlatformTestSupport.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/engine/tests/TempFolder.h"
 #include "platform/services/NativeBridge.h"
 
 using namespace kivo;
@@ -415,7 +416,9 @@ TEST_F(Platform, WithoutAnApiKeyOrOfflineNoLoginIsTriedAndEventsStayOnTheDevice)
 TEST_F(Platform, TheSettingsComeFromTheResourceAndWithoutOneNothingIsSetUp) {
   RegisterCorePlatformTypes();
   {
-    engine::Engine bare;  // an asset database with no resources
+    engine::Engine bare;
+    engine::TempFolder noResources;  // an asset database with no resources, wherever the test runs from
+    engine::AssetDatabase::Current().SetRoot(noResources.Path());
     engine::LogCapture log;
     KivoPlatform::Initialize(AppProperties{}, {});
     EXPECT_FALSE(KivoPlatform::IsInitialized());

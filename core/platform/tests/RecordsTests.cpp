@@ -136,6 +136,28 @@ TEST_F(Records, ATokenThatDoesNotDecryptIsAbsentAndLoggedWithoutItsContent) {
   EXPECT_EQ(log.Joined().find(sealed.get<std::string>().substr(4)), std::string::npos);
 }
 
+// A key store that can neither read nor make a key (a read-only or full disk).
+class NoKeyStore final : public engine::IKeyStore {
+ public:
+  std::optional<engine::SecretKey> GetOrCreateKey(std::string_view) override { return std::nullopt; }
+};
+
+TEST_F(Records, WithoutAKeyTheTokensAreNotStoredAtAll) {
+  LoginTokenCipher::SetKeyStore(std::make_shared<NoKeyStore>());
+  LogCapture log;
+  StorableData<UserLoginData> login;
+  login.Data = UserLoginData("auth-secret-1", "player-7", "device-secret-2");
+  login.Save();
+  const std::string stored = PlayerPrefs::GetString("kivo_platform_UserLoginData");
+  auto j = nlohmann::json::parse(stored);
+  EXPECT_EQ(j["_authToken"], "");
+  EXPECT_EQ(j["_deviceToken"], "");
+  EXPECT_EQ(j["_kivoUserId"], "player-7");
+  EXPECT_EQ(stored.find("secret"), std::string::npos) << stored;
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "the login tokens are not stored")) << log.Joined();
+  EXPECT_EQ(log.Joined().find("secret"), std::string::npos);
+}
+
 TEST(AnalyticsEventJson, RoundTripsTheFieldsAndTheirSetFlags) {
   for (bool withSession : {true, false}) {
     auto e = Event(withSession);

@@ -252,6 +252,46 @@ TEST(DBW_Tree, TiesGoToTheFirstTestedForSegmentsAndTheLastTestedForPoints) {
   EXPECT_NEAR(hit->Point().x, 0.25f, kTol);
 }
 
+// Three copies of one triangle stacked one unit apart (one leaf): from beside each in turn, both point
+// searches return that one, whether the search tests it first, in between or last.
+TEST(DBW_Tree, PointSearchesReturnTheNearestOfTrianglesAtDifferentDistances) {
+  auto mesh = std::make_shared<Mesh>("Stack");
+  std::vector<Vec3> v;
+  std::vector<Vec2> uv;
+  std::vector<int> tris;
+  for (int i = 0; i < 3; ++i) {
+    const float y = static_cast<float>(i);
+    v.insert(v.end(), {{0, y, 0}, {0, y, 1}, {1, y, 0}});
+    uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 0}});
+    tris.insert(tris.end(), {i * 3, i * 3 + 1, i * 3 + 2});
+  }
+  mesh->SetVertices(v);
+  mesh->SetUv(uv);
+  mesh->SetTriangles(tris);
+  DBW_Tree tree;
+  tree.SetMesh(mesh, 0);
+  ASSERT_EQ(tree.nodes.size(), 1u);
+
+  struct Case {
+    float height;   // of the point over the triangles' inside
+    float nearest;  // height of the nearest triangle
+    float distance;
+  };
+  constexpr float kReach = 4.0f;  // every triangle is within reach
+  for (const Case& c : {Case{-0.4f, 0, 0.4f}, Case{1.3f, 1, 0.3f}, Case{2.2f, 2, 0.2f}}) {
+    SCOPED_TRACE("point at height " + std::to_string(c.height));
+    const Vec3 point{0.25f, c.height, 0.25f};
+    DBW_Result* nearest = tree.FindNearest(point, kReach);
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->Triangle->PointA.y, c.nearest);
+    EXPECT_NEAR(nearest->Distance01, c.distance / kReach, kTol);
+    DBW_Result* perpendicular = tree.FindPerpendicularNearest(point, kReach);
+    ASSERT_NE(perpendicular, nullptr);
+    EXPECT_EQ(perpendicular->Triangle->PointA.y, c.nearest);
+    EXPECT_NEAR(perpendicular->Distance01, c.distance / kReach, kTol);
+  }
+}
+
 TEST(DBW_Tree, EachSearchReleasesThePreviousResults) {
   DBW_Tree tree;
   tree.SetMesh(Strip(3), 0);

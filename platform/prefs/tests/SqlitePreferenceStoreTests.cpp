@@ -143,6 +143,38 @@ TEST_F(SqlitePreferenceStoreTest, KeysDeletedTogetherGoTogetherOrNotAtAll) {
   EXPECT_FALSE(reopened.HasKey("c"));
 }
 
+// One write of a group refused half-way through (a trigger refuses key "b"), while the others succeed:
+// neither the writes before it nor those after it are committed.
+TEST_F(SqlitePreferenceStoreTest, AGroupWithOneFailedWriteLeavesNoneOfItStored) {
+  SqlitePreferenceStore store(File());
+  store.SetAll({{"a", 1}, {"b", 1}, {"c", 1}});
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "CREATE TRIGGER refuse_b BEFORE INSERT ON prefs WHEN NEW.key = 'b' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  LogCapture log;
+  store.SetAll({{"a", 2}, {"b", 2}, {"c", 2}});
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not store 3 values together")) << log.Joined();
+  EXPECT_EQ(store.GetInt("a"), 2);  // this run goes on with them
+  {
+    SqlitePreferenceStore before(File());  // what a crash now would leave: the earlier group, whole
+    EXPECT_EQ(before.GetInt("a"), 1);
+    EXPECT_EQ(before.GetInt("b"), 1);
+    EXPECT_EQ(before.GetInt("c"), 1);
+  }
+  ASSERT_EQ(sqlite3_exec(raw, "DROP TRIGGER refuse_b", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(store.Save());
+  SqlitePreferenceStore reopened(File());
+  EXPECT_EQ(reopened.GetInt("a"), 2);
+  EXPECT_EQ(reopened.GetInt("b"), 2);
+  EXPECT_EQ(reopened.GetInt("c"), 2);
+}
+
 struct Damage {
   const char* name;
   // Turns the (closed) database at `file` into one that cannot be read.
