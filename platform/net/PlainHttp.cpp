@@ -203,9 +203,10 @@ class Channel final : public tt::THttpClient {
     uint8_t* body = nullptr;
     uint32_t size = 0;
     writeBuffer_.getBuffer(&body, &size);
-    const std::string head = RequestHead(_url, *_request, size);
-    transport_->write(reinterpret_cast<const uint8_t*>(head.data()), static_cast<uint32_t>(head.size()));
-    transport_->write(body, size);
+    // One write: head and body leave in one segment, as the peer most likely reads them.
+    std::string text = RequestHead(_url, *_request, size);
+    text.append(reinterpret_cast<const char*>(body), size);
+    transport_->write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
     transport_->flush();
     writeBuffer_.resetBuffer();
     readHeaders_ = true;
