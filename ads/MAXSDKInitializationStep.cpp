@@ -28,12 +28,30 @@ MAXSDKInitializationStep::~MAXSDKInitializationStep() {
 void MAXSDKInitializationStep::InternalStep() {
   auto sdk = services::MediationSdk::Current();
   std::weak_ptr<services::MediationSdk> weakSdk = sdk;
-  KivoPlatform::KivoPlatformInitialized.Add({this, kPlatformInitializedHandler}, [weakSdk] {
-    auto s = weakSdk.lock();
-    if (!s) return;
-    const std::string id = KivoPlatform::UserLoginData().KivoUserID;
-    s->SetUserId(id);
-    engine::Log::Info("[Max-Init-Step] UserID has been set to " + id + ".");
+  StepRef stepRef(*this);
+  KivoPlatform::KivoPlatformInitialized.Add({this, kPlatformInitializedHandler}, [weakSdk, ref = stepRef] {
+    auto step = ref.Lock<MAXSDKInitializationStep>();
+    auto* root = KivoGameManager::Instance();
+    if (!step || !root || step->_userIdWaits) return;
+    const auto allowed = [weakSdk] {
+      auto s = weakSdk.lock();
+      return !s || s->HasUserConsent().value_or(false);
+    };
+    const auto setUserId = [weakSdk, ref] {
+      if (auto waiting = ref.Lock<MAXSDKInitializationStep>()) waiting->_userIdWaits = false;
+      auto s = weakSdk.lock();
+      if (!s) return;
+      const std::string id = KivoPlatform::UserLoginData().KivoUserID;
+      s->SetUserId(id);
+      engine::Log::Info("[Max-Init-Step] UserID has been set to " + id + ".");
+    };
+    if (allowed()) {
+      setUserId();
+      return;
+    }
+    engine::Log::Info("[Max-Init-Step] The user id waits for the player's consent to ads.");
+    step->_userIdWaits = true;
+    root->DoAfter(allowed, setUserId);
   });
 
   sdk->SetVerboseLogging(kDebugBuild);

@@ -127,7 +127,7 @@ std::unique_ptr<kivo::backend::BackendServer> ConnectBackend(const PlayOptions& 
   if (!options.backendUrl.empty()) {
     std::string why;
     if (engine::HttpClient::CheckUrl(options.backendUrl, &why) != engine::HttpError::None)
-      return offline("the backend URL '" + options.backendUrl + "' is refused: " + why);
+      return offline("the backend URL '" + engine::HttpClient::MaskedUrl(options.backendUrl) + "' is refused: " + why);
     kivo::KivoPlatformClient::SetEndpointOverride(options.backendUrl);
     return nullptr;
   }

@@ -138,9 +138,19 @@ Sdk::Config AdjustAttributionAdaptor::MakeConfig() const {
 void AdjustAttributionAdaptor::Start() {
   if (_startStep) _startStep->Initialized().Remove({this, kStartHandler});
   Log::Info("[ATTRIBUTION] Adjust Adaptor Initialized");
+  _startDue = true;
+  StartSdkWhenAllowed();
+  Subscribe();
+}
+
+void AdjustAttributionAdaptor::StartSdkWhenAllowed() {
+  if (!_startDue || _started) return;
+  if (!ConsentAllows()) {
+    Log::Info("[ATTRIBUTION] The attribution SDK waits for the player's consent.");
+    return;
+  }
   Sdk::Current()->Start(MakeConfig());
   _started = true;
-  Subscribe();
 }
 
 void AdjustAttributionAdaptor::Subscribe() {
@@ -209,6 +219,7 @@ void AdjustAttributionAdaptor::OnModulesLoaded() {
 
 void AdjustAttributionAdaptor::OnPause(bool pauseStatus) {
   Log::Info("[ATTRIBUTION] Adjust Paused");
+  if (!_started) return;
   if (pauseStatus) {
     Sdk::Current()->OnPause();
   } else {
@@ -230,6 +241,7 @@ void AdjustAttributionAdaptor::Deliver(PendingReport report) {
 
 void AdjustAttributionAdaptor::SetConsent(bool granted) {
   AttributionAdaptor::SetConsent(granted);
+  StartSdkWhenAllowed();
   FlushQueue(CurrentDelivery(_started), _held, &AdjustAttributionAdaptor::Send);
 }
 

@@ -22,7 +22,9 @@ namespace kivo {
 // popup. It hands the service's device id to the ad module once the first attribution has arrived.
 //
 // The app token, the app secret and the event tokens come from settings and are never logged. Reports
-// wait for the player's consent answer and are dropped after a refusal (see AttributionAdaptor).
+// wait for the player's consent answer and are dropped after a refusal (see AttributionAdaptor). The
+// SDK is started only once the player allowed analytics: it would report an attribution and the device
+// id that comes with it.
 class AdjustAttributionAdaptor final : public AttributionAdaptor {
  public:
   using Sdk = services::AttributionSdk;
@@ -40,6 +42,8 @@ class AdjustAttributionAdaptor final : public AttributionAdaptor {
 
   // Reports held for the player's consent answer.
   size_t HeldReports() const { return _held.size(); }
+  // The SDK has been started.
+  bool Started() const { return _started; }
 
   // Settings fields (the secret ones set only in the asset).
   std::string appToken;
@@ -67,6 +71,7 @@ class AdjustAttributionAdaptor final : public AttributionAdaptor {
   };
 
   void Start();
+  void StartSdkWhenAllowed();
   Sdk::Config MakeConfig() const;
   void Subscribe();
   void Deliver(PendingReport report);
@@ -95,6 +100,7 @@ class AdjustAttributionAdaptor final : public AttributionAdaptor {
   std::shared_ptr<SDKInitializationStep> _startStep;
   std::shared_ptr<Attribution> attr = std::make_shared<Attribution>();
   bool initialized = false;
+  bool _startDue = false;  // the start-up step has completed
   bool _started = false;
   std::vector<PendingReport> _held;
   std::shared_ptr<int> _life = std::make_shared<int>(0);

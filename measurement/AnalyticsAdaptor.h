@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ namespace kivo {
 // run (events wait in its queue, as they do while it is not ready), sends what waits once the player
 // allowed analytics, and drops it when the player did not. An adaptor asks CurrentDelivery() for every event
 // and for its queue; SetConsent re-runs ClearQueue on a ready adaptor, so the queue follows the answer.
+// What tells the service who the player is (the user id, user properties, the app's activation) waits
+// the same way (WhenConsentAllows), but is kept after a refusal: a later consent in the run hands it over.
 class AnalyticsAdaptor : public engine::Asset {
  public:
   using EventData = std::vector<std::string>;
@@ -37,6 +40,13 @@ class AnalyticsAdaptor : public engine::Asset {
   bool IsConsentGranted() const { return isConsentGranted; }
   // True once SetConsent ran in this run.
   bool IsConsentApplied() const { return consentApplied; }
+  // The player allowed analytics in this run.
+  bool ConsentAllows() const { return consentApplied && isConsentGranted; }
+  // Runs `call` at once when ConsentAllows, else holds it until SetConsent(true); a held call of the same
+  // `kind` is replaced. For calls that hand the service the player's identity or profile.
+  void WhenConsentAllows(const std::string& kind, std::function<void()> call);
+  // The kinds of the calls held for consent, in order.
+  std::vector<std::string> HeldForConsent() const;
 
   // --- The vocabulary, in slot order ---
   virtual bool IsAdaptorReady() const { return isAdaptorReady; }
@@ -83,7 +93,7 @@ class AnalyticsAdaptor : public engine::Asset {
   virtual void TrackSettingsVibrationClick(const EventData& /*eventData*/) {}
   virtual void TrackSettingsSoundClick(const EventData& /*eventData*/) {}
   virtual void TrackSettingsGDPRClick(const EventData& /*eventData*/) {}
-  // Stores the flag; a ready adaptor then sends or drops what it queued.
+  // Stores the flag; on consent the held calls run; a ready adaptor then sends or drops what it queued.
   virtual void SetConsent(bool isConsentGranted);
   virtual void TrackBannerAdImpression(const std::string& /*adNetwork*/, const std::string& /*placementId*/,
                                        double /*revenue*/, const std::string& /*adUnitID*/) {}
@@ -151,6 +161,7 @@ class AnalyticsAdaptor : public engine::Asset {
 
  private:
   bool consentApplied = false;
+  std::vector<std::pair<std::string, std::function<void()>>> _heldForConsent;
 };
 
 }  // namespace kivo

@@ -153,13 +153,31 @@ void AnalyticsManager::OnAdaptorReady(const std::shared_ptr<AnalyticsAdaptor>& a
 }
 
 void AnalyticsManager::SetUserIdOf(AnalyticsAdaptor& adaptor) {
-  try {
-    adaptor.SetUserId(KivoPlatform::UserLoginData().KivoUserID);
-    Log::Info("[ANALYTICS] UserID has been set to " + adaptor.AdaptorName() + ".");
-  } catch (...) {
-    Log::Error("[ANALYTICS] " + adaptor.AdaptorName() +
-               " failed to take the user id: " + ErrorText(std::current_exception()));
-  }
+  // The player's id goes to an outside service only with the player's consent: until then it waits in
+  // the adaptor, and after a refusal it stays there. The id is read when it is handed over.
+  if (!adaptor.ConsentAllows())
+    Log::Info("[ANALYTICS] The user id waits for the player's consent to reach " + adaptor.AdaptorName() + ".");
+  adaptor.WhenConsentAllows("user id", [a = &adaptor] {
+    try {
+      a->SetUserId(KivoPlatform::UserLoginData().KivoUserID);
+      Log::Info("[ANALYTICS] UserID has been set to " + a->AdaptorName() + ".");
+    } catch (...) {
+      Log::Error("[ANALYTICS] " + a->AdaptorName() +
+                 " failed to take the user id: " + ErrorText(std::current_exception()));
+    }
+  });
+}
+
+std::vector<std::shared_ptr<AnalyticsAdaptor>> AnalyticsManager::AdaptorsStartedBy(const SDKInitializationStep& step) {
+  std::vector<std::shared_ptr<AnalyticsAdaptor>> found;
+  auto* root = Root();
+  auto module = root ? root->AnalyticsManager() : nullptr;
+  auto settings = module ? std::dynamic_pointer_cast<AnalyticsSettings>(module->GetSettings()) : nullptr;
+  if (!settings) return found;
+  for (const auto& adaptor : settings->GetAnalyticsAdapters())
+    if (adaptor && adaptor->InitStep().get() == &step && std::find(found.begin(), found.end(), adaptor) == found.end())
+      found.push_back(adaptor);
+  return found;
 }
 
 void AnalyticsManager::RegisterListeners() {

@@ -41,6 +41,8 @@ class AnalyticsManager : public ModuleBase<IAnalyticsManager, IAnalyticsSettings
 
   // The adaptors the tracking calls reach, each once, in the order they were added.
   const std::vector<std::shared_ptr<AnalyticsAdaptor>>& Adapters() const { return _adapters; }
+  // The adaptors of the root's analytics settings that `step` makes ready, each once; none without them.
+  static std::vector<std::shared_ptr<AnalyticsAdaptor>> AdaptorsStartedBy(const SDKInitializationStep& step);
 
   // --- Tracking operations (text-array events) ---
   void TrackLevelStart(const EventData& eventData);

@@ -14,7 +14,7 @@ namespace kivo {
 //
 // Consent is honoured as the analytics adaptors honour it: an adaptor holds what it would report until
 // consent has been applied in this run, reports it once the player allowed analytics, and drops it when
-// the player did not (CurrentDelivery).
+// the player did not (CurrentDelivery). Its service is not started before the player allowed analytics.
 class AttributionAdaptor : public engine::Asset {
  public:
   virtual bool IsAdapterReady() const { return false; }
@@ -29,6 +29,8 @@ class AttributionAdaptor : public engine::Asset {
  protected:
   // What to do with a report now, for an adaptor that is (or is not yet) able to send.
   Delivery CurrentDelivery(bool ready) const { return DeliveryFor(consentApplied, isConsentGranted, ready); }
+  // The player allowed analytics in this run.
+  bool ConsentAllows() const { return consentApplied && isConsentGranted; }
 
   bool isConsentGranted = true;
 

@@ -46,7 +46,9 @@ void FacebookAnalyticsAdaptor::ClearQueue() {
 // --- Activation ----------------------------------------------------------------------------------------------
 
 void FacebookAnalyticsAdaptor::ActivateAndMarkReady() {
-  Sdk::Current()->ActivateApp();
+  // An activation tells the service the player uses the app: only with the player's consent. Before
+  // the answer the start-up step's activation waits for it.
+  if (ConsentAllows()) Sdk::Current()->ActivateApp();
   Activate();
 }
 

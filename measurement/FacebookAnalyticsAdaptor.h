@@ -13,7 +13,8 @@ namespace kivo {
 // The analytics adaptor of the social service's app events: level achieved, purchase and custom
 // events; it keeps the service's app activation in step with resumes, and becomes ready on the first
 // resume if its start-up step has not made it so before. Events wait in its own queue until it is
-// ready and the player has answered the consent question (see AnalyticsAdaptor).
+// ready and the player has answered the consent question (see AnalyticsAdaptor); a resume activates the
+// app only once the player allowed analytics.
 class FacebookAnalyticsAdaptor final : public AnalyticsAdaptor {
  public:
   using Parameters = services::SocialSdk::Parameters;

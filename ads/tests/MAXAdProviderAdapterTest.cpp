@@ -38,10 +38,21 @@ TEST_F(AdapterTest, StartsTheSdkWithTheSettingsKeyAndNeverLogsIt) {
   EXPECT_EQ(Strings(calls.begin() + 1, calls.begin() + 4),
             (Strings{"SetSdkKey", "SetSdkInitializedCallback", "InitializeSdk"}));
 
-  // The user id follows the backend wrapper's start.
+  // The user id follows the backend wrapper's start, once the player has allowed ads: it waits for the
+  // answer, through a refusal and a second login, and goes once when the player allows.
   kivo::KivoPlatform::KivoPlatformInitialized.Raise();
+  Frames(2);
+  EXPECT_EQ(sdk->CallCount("SetUserId("), 0u);
+  sdk->SetHasUserConsent(false);
+  kivo::KivoPlatform::KivoPlatformInitialized.Raise();
+  Frames(2);
+  EXPECT_EQ(sdk->CallCount("SetUserId("), 0u);
+  sdk->SetHasUserConsent(true);
+  Frames(2);
   EXPECT_EQ(sdk->CallCount("SetUserId("), 1u);
   EXPECT_TRUE(log.Contains("[Max-Init-Step] UserID has been set to "));
+  kivo::KivoPlatform::KivoPlatformInitialized.Raise();  // a later login with consent: at once
+  EXPECT_EQ(sdk->CallCount("SetUserId("), 2u);
 }
 
 TEST_F(AdapterTest, FailedLoadsRetryAfterTwoFourEightSixteenThirtyTwoThenTwoAgain) {

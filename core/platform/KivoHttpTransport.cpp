@@ -3,9 +3,11 @@
 #include <thrift/config.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/platform/KivoConsole.h"
+#include "core/platform/KivoPlatform.h"
 
 namespace kivo {
 namespace {
@@ -60,6 +62,19 @@ void KivoHttpTransport::consume(uint32_t len) {
 }
 
 void KivoHttpTransport::flush() {
+  _in.clear();
+  _pos = 0;
+  if (KivoPlatform::IsOffline()) {
+    _out.clear();
+    _sent = false;
+    throw TTransportException(TTransportException::NOT_OPEN, "offline: no request is made");
+  }
+  auto timeout = std::chrono::milliseconds(kTimeoutMs);
+  if (_deadline) {
+    // Rounded up: the exchange gives up no earlier than its caller does.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*_deadline - std::chrono::steady_clock::now());
+    timeout = std::clamp(left, std::chrono::milliseconds(1), timeout);
+  }
   engine::HttpRequest request;
   request.url = _url;
   request.body = std::move(_out);
@@ -68,13 +83,11 @@ void KivoHttpTransport::flush() {
   request.headers = {"Accept: application/x-thrift"};
   request.acceptEncoding = "deflate, gzip";
   request.userAgent = "Thrift/" PACKAGE_VERSION " (C++/THttpClient)";
-  request.timeout = std::chrono::milliseconds(kTimeoutMs);
-  request.connectTimeout = std::chrono::milliseconds(kTimeoutMs);
+  request.timeout = timeout;
+  request.connectTimeout = timeout;
   request.maxResponseBytes = kMaxAnswerBytes;
   request.cancelled = _cancelled;
 
-  _in.clear();
-  _pos = 0;
   _sent = true;
   auto response = _http.Post(request);
   if (!response.ok()) {

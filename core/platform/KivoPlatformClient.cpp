@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/platform/KivoConsole.h"
+#include "core/platform/KivoPlatform.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/WallClock.h"
 
@@ -95,6 +96,14 @@ struct ClientState {
 ClientState& S() {
   static ClientState state;
   return state;
+}
+
+// Offline the client makes no request of any kind: each is refused where it is asked for, before a
+// request object exists.
+bool RefusedOffline(const char* request) {
+  if (!KivoPlatform::IsOffline()) return false;
+  KivoConsole::WriteLine(std::string("[KivoPlatformClient] Offline: no ") + request + " request is made.");
+  return true;
 }
 
 bool IsOpenTransport(const RequestHandler& r) {
@@ -376,6 +385,9 @@ void RequestQueue::Clear() {
 void KivoPlatformClient::Initialize(EnvironmentMode env, bool debugMode) {
   auto& s = S();
   if (s.initialized) return;
+  s.debugMode = debugMode;
+  // No service client and no loop: nothing could be sent.
+  if (RefusedOffline("backend")) return;
   // The service client exists before the loop starts: a request queued earlier would otherwise be sent
   // without one.
   if (!OrvelClient()) SetOrvelClient(std::make_shared<OrvelConnection>(Endpoint(env), debugMode));
@@ -388,11 +400,14 @@ void KivoPlatformClient::Initialize(EnvironmentMode env, bool debugMode) {
       s.mainThread = std::thread(MainLoop);
     }
   }
-  s.debugMode = debugMode;
 }
 
 void KivoPlatformClient::OpenTransport() {
   auto& s = S();
+  if (RefusedOffline("transport")) {
+    RaiseSafely("OpenTransportCompletedEvent", OpenTransportCompletedEvent, false);
+    return;
+  }
   auto handler = std::make_shared<OpenTransportRequestHandler>();
   if (s.mainRequestQueue.PushUnlessPending(handler, &IsOpenTransport)) {
     handler->AnnounceReady();
@@ -404,6 +419,10 @@ void KivoPlatformClient::OpenTransport() {
 
 void KivoPlatformClient::Login(const orvel::LoginRequest& request) {
   auto& s = S();
+  if (RefusedOffline("login")) {
+    RaiseSafely("LoginFailedEvent", LoginFailedEvent, RequestStatus::FailedUnknown);
+    return;
+  }
   auto handler = std::make_shared<LoginRequestHandler>(request);
   if (s.mainRequestQueue.PushUnlessPending(handler, &IsLogin)) {
     handler->AnnounceReady();
@@ -413,6 +432,11 @@ void KivoPlatformClient::Login(const orvel::LoginRequest& request) {
 
 void KivoPlatformClient::RequestConsentApplicability() {
   auto& s = S();
+  if (RefusedOffline("consent applicability")) {
+    RaiseSafely("ConsentApplicabilityReceivedEvent", ConsentApplicabilityReceivedEvent, RequestStatus::FailedUnknown,
+                false);
+    return;
+  }
   auto handler = std::make_shared<ConsentApplicabilityRequestHandler>();
   if (s.mainRequestQueue.PushUnlessPending(handler, &IsConsent)) {
     handler->AnnounceReady();
@@ -422,7 +446,11 @@ void KivoPlatformClient::RequestConsentApplicability() {
 
 namespace {
 template <typename T>
-void QueueDataRequest(const std::string& email, const std::string& phone) {
+void QueueDataRequest(const std::string& email, const std::string& phone, engine::Multicast<bool>& completed) {
+  if (RefusedOffline("user-data")) {
+    RaiseSafely("DataRequestCompleted", completed, false);
+    return;
+  }
   auto response = KivoPlatformClient::LoginResponse();
   if (!response) return;  // needs a session
   orvel::DataAccessInput input;
@@ -436,16 +464,22 @@ void QueueDataRequest(const std::string& email, const std::string& phone) {
 }  // namespace
 
 void KivoPlatformClient::RequestDataDownload(const std::string& email, const std::string& phone) {
-  QueueDataRequest<DataDownloadRequestHandler>(email, phone);
+  QueueDataRequest<DataDownloadRequestHandler>(email, phone, DataDownloadRequestCompleted);
 }
 
 void KivoPlatformClient::RequestDataRemoval(const std::string& email, const std::string& phone) {
-  QueueDataRequest<DataRemovalRequestHandler>(email, phone);
+  QueueDataRequest<DataRemovalRequestHandler>(email, phone, DataRemovalRequestCompleted);
 }
 
 std::vector<KivoPlatformClient::Batch> KivoPlatformClient::TrackAnalyticsEvent(
     std::vector<orvel::AnalyticsEvent>& analyticsEvents) {
   auto& s = S();
+  // The events stay on the device (the wrapper keeps them); no batch is made for them. No line either:
+  // every tracked event comes this way.
+  if (KivoPlatform::IsOffline()) {
+    analyticsEvents.clear();
+    return {};
+  }
   const size_t max = static_cast<size_t>(KivoPlatformConfig::MaxAnalyticsEventBatchCount());
   auto created = s.requestQueue.Locked([&](std::deque<Handler>& items) {
     std::vector<Batch> made;

@@ -38,10 +38,12 @@ void OrvelConnection::Open(const CancellationToken& token) {
 }
 
 template <typename Args, typename Result>
-void OrvelConnection::Call(const char* name, const Args& args, Result& result, const CancellationToken& token) {
+void OrvelConnection::Call(const char* name, const Args& args, Result& result, const CancellationToken& token,
+                           CallDeadline deadline) {
   std::lock_guard lock(_callMutex);
   auto* p = _protocol.get();
   _transport->SetCancellation([this, token] { return _disposed.load() || (token && token->load()); });
+  _transport->SetDeadline(deadline);
   const int32_t seqid = ++_seqid;
   p->writeMessageBegin(name, apache::thrift::protocol::T_CALL, seqid);
   args.write(p);
@@ -77,38 +79,39 @@ void OrvelConnection::Call(const char* name, const Args& args, Result& result, c
   _transport->readEnd();
 }
 
-orvel::LoginResponse OrvelConnection::login(const orvel::LoginRequest& req, const CancellationToken& token) {
+orvel::LoginResponse OrvelConnection::login(const orvel::LoginRequest& req, const CancellationToken& token,
+                                            CallDeadline deadline) {
   orvel::Orvel_login_pargs args;
   args.req = &req;
   orvel::LoginResponse success;
   orvel::Orvel_login_presult result;
   result.success = &success;
-  Call("login", args, result, token);
+  Call("login", args, result, token, deadline);
   if (result.__isset.success) return success;
   if (result.__isset.error) throw result.error;
   MissingResult("login");
 }
 
 bool OrvelConnection::trackEvents(const std::string& sessionID, const std::vector<orvel::AnalyticsEvent>& events,
-                                  const CancellationToken& token) {
+                                  const CancellationToken& token, CallDeadline deadline) {
   orvel::Orvel_trackEvents_pargs args;
   args.sessionID = &sessionID;
   args.events = &events;
   bool success = false;
   orvel::Orvel_trackEvents_presult result;
   result.success = &success;
-  Call("trackEvents", args, result, token);
+  Call("trackEvents", args, result, token, deadline);
   if (result.__isset.success) return success;
   if (result.__isset.error) throw result.error;
   MissingResult("trackEvents");
 }
 
-bool OrvelConnection::isConsentNeeded(const CancellationToken& token) {
+bool OrvelConnection::isConsentNeeded(const CancellationToken& token, CallDeadline deadline) {
   orvel::Orvel_isConsentNeeded_pargs args;
   bool success = false;
   orvel::Orvel_isConsentNeeded_presult result;
   result.success = &success;
-  Call("isConsentNeeded", args, result, token);
+  Call("isConsentNeeded", args, result, token, deadline);
   if (result.__isset.success) return success;
   if (result.__isset.error) throw result.error;
   MissingResult("isConsentNeeded");
@@ -116,14 +119,14 @@ bool OrvelConnection::isConsentNeeded(const CancellationToken& token) {
 
 orvel::DataAccessResponse OrvelConnection::dataDownloadRequest(const std::string& sessionID,
                                                                const orvel::DataAccessInput& params,
-                                                               const CancellationToken& token) {
+                                                               const CancellationToken& token, CallDeadline deadline) {
   orvel::Orvel_dataDownloadRequest_pargs args;
   args.sessionID = &sessionID;
   args.params = &params;
   orvel::DataAccessResponse success;
   orvel::Orvel_dataDownloadRequest_presult result;
   result.success = &success;
-  Call("dataDownloadRequest", args, result, token);
+  Call("dataDownloadRequest", args, result, token, deadline);
   if (result.__isset.success) return success;
   if (result.__isset.error) throw result.error;
   MissingResult("dataDownloadRequest");
@@ -131,14 +134,14 @@ orvel::DataAccessResponse OrvelConnection::dataDownloadRequest(const std::string
 
 orvel::DataAccessResponse OrvelConnection::dataRemovalRequest(const std::string& sessionID,
                                                               const orvel::DataAccessInput& params,
-                                                              const CancellationToken& token) {
+                                                              const CancellationToken& token, CallDeadline deadline) {
   orvel::Orvel_dataRemovalRequest_pargs args;
   args.sessionID = &sessionID;
   args.params = &params;
   orvel::DataAccessResponse success;
   orvel::Orvel_dataRemovalRequest_presult result;
   result.success = &success;
-  Call("dataRemovalRequest", args, result, token);
+  Call("dataRemovalRequest", args, result, token, deadline);
   if (result.__isset.success) return success;
   if (result.__isset.error) throw result.error;
   MissingResult("dataRemovalRequest");

@@ -3,8 +3,10 @@
 #include <thrift/protocol/TBinaryProtocol.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace kivo {
 
 // Cancels one call in flight.
 using CancellationToken = std::shared_ptr<std::atomic<bool>>;
+// When a call in flight is given up: its exchange fails then, wherever it stands. None: the transport's own.
+using CallDeadline = std::optional<std::chrono::steady_clock::time_point>;
 
 // The binary protocol over the HTTP transport, with its type checks (core/platform/CheckedBinaryProtocol.h).
 using CheckedBinaryProtocol = CheckedBinaryProtocolT<KivoHttpTransport>;
@@ -31,14 +35,15 @@ class OrvelConnection {
 
   // Opens the transports (always open: fails only when cancelled).
   void Open(const CancellationToken& token);
-  orvel::LoginResponse login(const orvel::LoginRequest& req, const CancellationToken& token);
+  orvel::LoginResponse login(const orvel::LoginRequest& req, const CancellationToken& token,
+                             CallDeadline deadline = std::nullopt);
   bool trackEvents(const std::string& sessionID, const std::vector<orvel::AnalyticsEvent>& events,
-                   const CancellationToken& token);
-  bool isConsentNeeded(const CancellationToken& token);
+                   const CancellationToken& token, CallDeadline deadline = std::nullopt);
+  bool isConsentNeeded(const CancellationToken& token, CallDeadline deadline = std::nullopt);
   orvel::DataAccessResponse dataDownloadRequest(const std::string& sessionID, const orvel::DataAccessInput& params,
-                                                const CancellationToken& token);
+                                                const CancellationToken& token, CallDeadline deadline = std::nullopt);
   orvel::DataAccessResponse dataRemovalRequest(const std::string& sessionID, const orvel::DataAccessInput& params,
-                                               const CancellationToken& token);
+                                               const CancellationToken& token, CallDeadline deadline = std::nullopt);
 
   // Ends the call in flight and every later one (the client is being disposed).
   void Dispose();
@@ -47,7 +52,7 @@ class OrvelConnection {
 
  private:
   template <typename Args, typename Result>
-  void Call(const char* name, const Args& args, Result& result, const CancellationToken& token);
+  void Call(const char* name, const Args& args, Result& result, const CancellationToken& token, CallDeadline deadline);
 
   std::mutex _callMutex;
   std::shared_ptr<KivoHttpTransport> _transport;

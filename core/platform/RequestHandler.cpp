@@ -2,8 +2,6 @@
 
 #include <thrift/TApplicationException.h>
 
-#include <condition_variable>
-
 #include "core/platform/AnalyticsEventJson.h"
 #include "core/platform/KivoConsole.h"
 #include "core/platform/KivoPlatformClient.h"
@@ -56,6 +54,8 @@ void RunCall(RequestHandler& h, OrvelConnection* client, int timeoutMs, const Ca
     h.SetRequestStatus(StatusForError(e));
     KivoConsole::WriteLine(FormatOrvel(lines.orvelError, e, lines.withMessage));
   } catch (const std::exception& e) {
+    // A call cancelled by its time-out ends here too: timed out first, then failed.
+    h.TimeOutIfDue();
     h.SetRequestStatus(RequestStatus::FailedUnknown);
     KivoConsole::WriteLine(std::string(lines.otherError) + e.what());
   }
@@ -115,11 +115,7 @@ RequestHandler::RequestHandler(std::optional<std::string> requestType)
       _requestType(std::move(requestType)),
       _requestId(engine::SecureRandom::NewUuid()) {}
 
-RequestHandler::~RequestHandler() {
-  // The timer only ever holds `this` while the handler lives: stop and join it first.
-  _timer.request_stop();
-  if (_timer.joinable()) _timer.join();
-}
+RequestHandler::~RequestHandler() = default;
 
 void RequestHandler::SendRequest(OrvelConnection*) {}
 void RequestHandler::OnRequestCompletedCallback(RequestStatus) {}
@@ -135,36 +131,31 @@ void RequestHandler::StartTimeout(int durationMs) {
     _cancellation = std::make_shared<std::atomic<bool>>(false);
   }
   SetRequestStatus(RequestStatus::WaitingForAnswer);
-  bool stillRunning = _timerRunning.load() && !_timer.get_stop_token().stop_requested();
-  if (stillRunning) return;
-  if (_timer.joinable()) {
-    _timer.request_stop();
-    _timer.join();
-  }
-  _timerRunning = true;
-  _timerName = ClassName();
-  _timer = std::jthread([this, ms = Scaled(durationMs)](std::stop_token stop) { RunTimer(stop, ms); });
+  const auto now = Steady::now().time_since_epoch().count();
+  if (const auto running = _deadline.load(); running != 0 && running > now) return;
+  const auto duration = std::chrono::duration_cast<Steady::duration>(std::chrono::milliseconds(Scaled(durationMs)));
+  _deadline = now + duration.count();
 }
 
-void RequestHandler::RunTimer(std::stop_token stop, int durationMs) {
-  std::mutex m;
-  std::condition_variable_any cv;
-  {
-    std::unique_lock lock(m);
-    cv.wait_for(lock, stop, std::chrono::milliseconds(durationMs), [] { return false; });
-  }
-  if (!stop.stop_requested()) {
-    auto expected = RequestStatus::WaitingForAnswer;
-    if (_status.compare_exchange_strong(expected, RequestStatus::FailedTimeOut)) {
-      WriteStatusLine(_timerName, RequestStatus::FailedTimeOut);
-      CancelRequest();
-    }
-  }
-  _timerRunning = false;
+CallDeadline RequestHandler::Deadline() const {
+  const auto ticks = _deadline.load();
+  if (ticks == 0) return std::nullopt;
+  return Steady::time_point(Steady::duration(ticks));
+}
+
+bool RequestHandler::TimeOutIfDue() {
+  const auto ticks = _deadline.load();
+  if (ticks == 0 || Steady::now().time_since_epoch().count() < ticks) return false;
+  auto expected = RequestStatus::WaitingForAnswer;
+  if (!_status.compare_exchange_strong(expected, RequestStatus::FailedTimeOut)) return false;
+  _deadline = 0;
+  WriteStatusLine(RequestStatus::FailedTimeOut);
+  CancelRequest();
+  return true;
 }
 
 void RequestHandler::StopTimer() {
-  _timer.request_stop();
+  _deadline = 0;
 }
 
 void RequestHandler::WriteStatusLine(const std::string& className, RequestStatus status) {
@@ -192,8 +183,9 @@ void RequestHandler::SetRequestStatus(RequestStatus status) {
     case RequestStatus::WaitingForAnswer:
       break;
     case RequestStatus::FailedTimeOut:
+      _deadline = 0;
       CancelRequest();
-      break;  // the timer's stop handle is simply let go
+      break;
     default:
       StopTimer();
       break;
@@ -244,7 +236,7 @@ void LoginRequestHandler::SendRequest(OrvelConnection* client) {
           {"[LOGIN] Successful login", nullptr, "[LOGIN] Login Failed with OrvelError: {0}", false,
            "[LOGIN] Login Failed with unknown error. Exception: "},
           [&] {
-            auto response = client->login(request, Token());
+            auto response = client->login(request, Token(), Deadline());
             // A damaged answer is refused whole, before any of it is kept: a failed login, retried.
             if (auto why = LoginAnswerProblem(response); !why.empty()) throw std::runtime_error(why);
             KivoPlatformClient::SetLoginResponse(std::move(response));
@@ -265,7 +257,7 @@ void ConsentApplicabilityRequestHandler::SendRequest(OrvelConnection* client) {
           {"Consent applicability request succeeded.", nullptr, "Consent applicability request failed with {0} - {1}.",
            true, "Consent applicability request failed. Exception: "},
           [&] {
-            _response = client->isConsentNeeded(Token());
+            _response = client->isConsentNeeded(Token(), Deadline());
             return true;
           });
   OnRequestCompletedCallback(Status());
@@ -283,7 +275,7 @@ void DataDownloadRequestHandler::SendRequest(OrvelConnection* client) {
           {nullptr, nullptr, "Data download request failed with {0} - {1}.", true,
            "Data download request failed. Exception: "},
           [&] {
-            _response = client->dataDownloadRequest(_sessionId, _dataAcessInput, Token());
+            _response = client->dataDownloadRequest(_sessionId, _dataAcessInput, Token(), Deadline());
             return _response.ok;
           });
   OnRequestCompletedCallback(Status());
@@ -300,7 +292,7 @@ void DataRemovalRequestHandler::SendRequest(OrvelConnection* client) {
           {nullptr, nullptr, "Data removal request failed with {0} - {1}.", true,
            "Data removal request failed. Exception: "},
           [&] {
-            _response = client->dataRemovalRequest(_sessionId, _dataAccessInput, Token());
+            _response = client->dataRemovalRequest(_sessionId, _dataAccessInput, Token(), Deadline());
             return _response.ok;
           });
   OnRequestCompletedCallback(Status());
@@ -320,13 +312,14 @@ void TrackAnalyticsEventsRequestHandler::SendRequest(OrvelConnection* client) {
   StartTimeout(kDefaultTimeoutMs);
   try {
     if (!client) throw std::runtime_error("no service client");
-    bool ok = client->trackEvents(sessionId, AnalyticsEvents, Token());
+    bool ok = client->trackEvents(sessionId, AnalyticsEvents, Token(), Deadline());
     SetRequestStatus(ok ? RequestStatus::SuccessCompleted : RequestStatus::FailedUnknown);
     KivoConsole::WriteLine(ok ? "Track Request Success" : "Track Request Failed");
   } catch (const orvel::OrvelError& e) {
     SetRequestStatus(StatusForError(e));
     KivoConsole::WriteLine("Track Failed with " + ErrorCodeName(e));
   } catch (const std::exception& e) {
+    TimeOutIfDue();
     SetRequestStatus(RequestStatus::FailedUnknown);
     KivoConsole::WriteLine(std::string("[TRACK ANALYTICS EVENTS] Failed with unknown reason. Exception: ") + e.what() +
                            ", ToString: " + e.what());

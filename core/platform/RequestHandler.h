@@ -6,9 +6,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/platform/OrvelConnection.h"
@@ -56,13 +54,19 @@ class RequestHandler {
   // Sends on the calling thread and returns when the call has ended. The base does nothing.
   virtual void SendRequest(OrvelConnection* client);
   virtual void OnRequestCompletedCallback(RequestStatus status);
-  // New cancellation for the call, WaitingForAnswer, and a timer (unless one of this handler still runs)
-  // that sets FailedTimeOut after `durationMs` when no answer came.
+  // New cancellation for the call, WaitingForAnswer, and (unless one of this handler is still running) a
+  // time-out `durationMs` ahead. No thread waits for it: the call's exchange ends by then (Deadline), and
+  // a call that ended without an answer after it sets FailedTimeOut (TimeOutIfDue).
   virtual void StartTimeout(int durationMs);
   void StartTimeout() { StartTimeout(kDefaultTimeoutMs); }
   int GetTimeOutDuration() const { return kDefaultTimeoutMs; }
   void SetRequestStatus(RequestStatus status);
   void CancelRequest();
+  // When the call in flight is given up; none while no time-out runs.
+  CallDeadline Deadline() const;
+  // FailedTimeOut, which cancels the call, when the time-out has passed while the handler waits for its
+  // answer. True when it did.
+  bool TimeOutIfDue();
   // Writes the "ready to be sent" line of a new handler without touching its status.
   void AnnounceReady() const { WriteStatusLine(RequestStatus::ReadyToSend); }
 
@@ -86,7 +90,7 @@ class RequestHandler {
   static void WriteStatusLine(const std::string& className, RequestStatus status);
 
  private:
-  void RunTimer(std::stop_token stop, int durationMs);
+  using Steady = std::chrono::steady_clock;
 
   std::atomic<RequestStatus> _status{RequestStatus::ReadyToSend};
   std::optional<std::string> _requestType;
@@ -94,9 +98,7 @@ class RequestHandler {
   std::atomic<int> _retryCount{0};
   mutable std::mutex _tokenMutex;
   CancellationToken _cancellation;
-  std::string _timerName;  // the class name, taken while the object is whole (the timer may outlast a subclass)
-  std::jthread _timer;
-  std::atomic<bool> _timerRunning{false};
+  std::atomic<Steady::rep> _deadline{0};  // ticks of the steady clock; 0: no time-out runs
 };
 
 class OpenTransportRequestHandler final : public RequestHandler {

@@ -114,6 +114,20 @@ TEST_F(AnalyticsTest, AReadyAdaptorGetsTheUserIdOnceTheBackendReportsItAndSendsI
   EXPECT_TRUE(log.Contains("[ANALYTICS] UserID has been set to RecordingAdaptor."));
 }
 
+TEST_F(AnalyticsTest, TheUserIdWaitsForConsentOnceAndIsHandedOverOnlyWhenThePlayerAllows) {
+  Boot();
+  AdaptorsReady();
+  kivo::KivoPlatform::KivoPlatformInitialized.Raise();
+  kivo::KivoPlatform::KivoPlatformInitialized.Raise();  // a second login before the answer
+  EXPECT_THAT(recording->userIds, IsEmpty());
+  EXPECT_THAT(recording->HeldForConsent(), ElementsAre("user id"));
+  analytics->SetConsent(false);
+  EXPECT_THAT(recording->userIds, IsEmpty());
+  analytics->SetConsent(true);  // a later consent in the same run
+  EXPECT_THAT(recording->userIds, ElementsAre(""));
+  EXPECT_THAT(recording->HeldForConsent(), IsEmpty());
+}
+
 // Each event's "[TRACK] " line, exactly.
 struct LineCase {
   GameEventType type;

@@ -227,6 +227,7 @@ TEST_F(Attribution, TheDeviceIdReachesTheAdModuleOnceAfterTheFirstAttribution) {
   adStep->Run();
   attributionStep->Complete();
   ASSERT_TRUE(engine->RunUntil([this] { return attribution->IsInitCompleted(); }, 60));
+  attribution->SetConsent(true);
   Settle();  // the SDK has reported the attribution; a frame after, its device id is handed on
   const auto first = sdk->CurrentAttribution();
   ASSERT_TRUE(first.has_value());
@@ -241,18 +242,29 @@ TEST_F(Attribution, TheDeviceIdReachesTheAdModuleOnceAfterTheFirstAttribution) {
 
 class AttributionConsent : public Attribution, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(AttributionConsent, ReportsWaitForTheAnswerAndAreDroppedAfterARefusal) {
+TEST_P(AttributionConsent, TheSdkStartsAndReportsOnlyWithConsentAndDropsWhatWaitedAfterARefusal) {
   const bool granted = GetParam();
+  std::vector<std::string> ids;
   Start(/*allow=*/false);
+  ads->SubscribeAdProviderEvent(
+      kivo::AdProviderEventType::OnAdjustUserIDReadyToSet,
+      kivo::OnAdProviderEventSent([&](const std::vector<std::string>& d) { ids.push_back(d.at(0)); }));
   Impression("rewarded");
   PassLevel(20);
+  root->OnApplicationPause(true);
+  EXPECT_THAT(sdk->Calls(), IsEmpty());  // not even started before the answer
   EXPECT_EQ(adjust->HeldReports(), 2u);
-  EXPECT_EQ(sdk->ReceivedEventCount(), 0u);
   attribution->SetConsent(granted);
+  Settle();
+  EXPECT_EQ(adjust->Started(), granted);
   EXPECT_EQ(sdk->ReceivedEventCount(), granted ? 2u : 0u);
   EXPECT_EQ(adjust->HeldReports(), 0u);
+  EXPECT_EQ(ids.size(), granted ? 1u : 0u);  // the device id comes with the attribution of a started SDK
   Impression("interstitial");
   EXPECT_EQ(sdk->ReceivedEventCount(), granted ? 3u : 0u);
+  if (!granted) {
+    EXPECT_THAT(sdk->Calls(), IsEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GivenAndRefused, AttributionConsent, ::testing::Bool());

@@ -136,23 +136,39 @@ TEST_F(ServiceStartUp, TheAppAnalyticsStepSetsTheVersionUserProperties) {
   EXPECT_EQ(app->UserProperty("current_app_version"), engine::Application::version());
 }
 
-TEST_F(ServiceStartUp, TheSocialStepCompletesWhetherOrNotTheSdkWasStartedBefore) {
-  for (bool startedBefore : {true, false}) {
-    auto sdk = std::make_shared<SocialSdk>();
-    sdk->SetSettings({.appId = "1001", .clientToken = ""});
-    SocialSdk::SetCurrent(sdk);
-    if (startedBefore) {
-      sdk->Init();
-      sdk->WaitIdle();
-    }
-    if (!root) Boot();
-    auto step = std::make_shared<kivo::FacebookSDKInitializationStep>();
-    step->SetName(startedBefore ? "Started" : "NotStarted");
-    step->Run();
-    sdk->WaitIdle();
-    ASSERT_TRUE(engine->RunUntil([&] { return step->IsInitialized(); }, 10)) << startedBefore;
-    EXPECT_EQ(sdk->Activations(), 1) << startedBefore;
+TEST_F(ServiceStartUp, TheSocialStepCompletesWhetherOrNotTheSdkWasStartedBeforeAndActivatesWithConsentOnly) {
+  struct Case {
+    bool startedBefore;
+    std::shared_ptr<SocialSdk> sdk = std::make_shared<SocialSdk>();
+    std::shared_ptr<kivo::FacebookSDKInitializationStep> step = std::make_shared<kivo::FacebookSDKInitializationStep>();
+  };
+  Case cases[] = {{true}, {false}};
+  std::vector<std::shared_ptr<kivo::AnalyticsAdaptor>> adaptors;
+  for (auto& c : cases) {
+    c.step->SetName(c.startedBefore ? "Started" : "NotStarted");
+    auto adaptor = std::make_shared<kivo::FacebookAnalyticsAdaptor>();
+    adaptor->SetInitStep(c.step);
+    adaptors.push_back(adaptor);
   }
+  analyticsSettings->SetAnalyticsAdaptors(adaptors);
+  Boot();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.startedBefore ? "started before" : "not started");
+    c.sdk->SetSettings({.appId = "1001", .clientToken = ""});
+    SocialSdk::SetCurrent(c.sdk);
+    if (c.startedBefore) {
+      c.sdk->Init();
+      c.sdk->WaitIdle();
+    }
+    c.step->Run();
+    c.sdk->WaitIdle();
+    ASSERT_TRUE(engine->RunUntil([&] { return c.step->IsInitialized(); }, 10));
+    EXPECT_EQ(c.sdk->Activations(), 0);  // no answer yet
+  }
+  analytics->SetConsent(false);
+  for (const auto& c : cases) EXPECT_EQ(c.sdk->Activations(), 0) << c.startedBefore;
+  analytics->SetConsent(true);  // a later consent in the same run
+  for (const auto& c : cases) EXPECT_EQ(c.sdk->Activations(), 1) << c.startedBefore;
 }
 
 TEST_F(ServiceStartUp, TheSocialAdaptorBecomesReadyOnTheFirstResumeAndKeepsItsQueueForTheFlush) {

@@ -15,12 +15,15 @@ namespace {
 
 // libcurl and the libraries under it are loaded on the first https request or check rather than at
 // process start: a run that has not spoken to a backend that far away does not pay for linking them.
-#define KIVO_CURL_FUNCTIONS(X)                                                                                    \
-  X(global_init)                                                                                                  \
-  X(global_cleanup)                                                                                               \
-  X(url) X(url_set) X(url_get) X(free) X(url_cleanup) X(multi_init) X(easy_init) X(easy_cleanup) X(multi_cleanup) \
-      X(easy_reset) X(slist_append) X(easy_setopt) X(multi_add_handle) X(multi_perform) X(multi_poll)             \
-          X(multi_info_read) X(easy_getinfo) X(multi_remove_handle) X(slist_free_all) X(easy_strerror)
+#define KIVO_CURL_FUNCTIONS(X)                                                                                     \
+  X(global_init)                                                                                                   \
+  X(global_cleanup)                                                                                                \
+  X(url)                                                                                                           \
+  X(url_set)                                                                                                       \
+  X(url_get)                                                                                                       \
+  X(free) X(url_cleanup) X(multi_init) X(easy_init) X(easy_cleanup) X(multi_cleanup) X(easy_reset) X(slist_append) \
+      X(easy_setopt) X(multi_add_handle) X(multi_perform) X(multi_poll) X(multi_info_read) X(easy_getinfo)         \
+          X(multi_remove_handle) X(slist_free_all) X(easy_strerror)
 
 struct CurlApi {
 #define KIVO_CURL_POINTER(name) decltype(&curl_##name) name = nullptr;
@@ -126,6 +129,16 @@ bool ParseUrl(const CurlApi& curl, std::string_view url, UrlParts& parts) {
 
 std::atomic<bool> g_plainThroughLibcurl{false};
 
+// The credentials part of a URL ("user:password" before the host), empty when it has none.
+std::string_view UserInfo(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return {};
+  const auto rest = url.substr(scheme + 3);
+  const auto authority = rest.substr(0, rest.find_first_of("/?#"));
+  const auto at = authority.rfind('@');
+  return at == std::string_view::npos ? std::string_view() : authority.substr(0, at + 1);
+}
+
 }  // namespace
 
 const char* HttpErrorName(HttpError error) {
@@ -180,7 +193,16 @@ bool HttpClient::IsLoopbackHost(std::string_view host) {
 }
 
 void HttpClient::PreloadFor(std::string_view url) {
-  if (!net::ParsePlainUrl(url, nullptr) || g_plainThroughLibcurl) Curl();
+  if (!UserInfo(url).empty()) return;  // refused anyway
+  const bool https = net::AsciiLower(url.substr(0, std::min<size_t>(url.size(), 8))) == "https://";
+  if (https || (g_plainThroughLibcurl && net::ParsePlainUrl(url, nullptr))) Curl();
+}
+
+std::string HttpClient::MaskedUrl(std::string_view url) {
+  const auto info = UserInfo(url);
+  if (info.empty()) return std::string(url);
+  const auto at = static_cast<size_t>(info.data() - url.data());
+  return std::string(url.substr(0, at)) + "***@" + std::string(url.substr(at + info.size()));
 }
 
 void HttpClient::SpeakPlainHttpThroughLibcurl(bool on) {
@@ -193,6 +215,9 @@ HttpError HttpClient::CheckUrl(std::string_view url, std::string* why) {
     if (why) *why = std::move(reason);
     return e;
   };
+  // Before anything else reads it: the credentials would travel with every request, and in the clear on
+  // plain http.
+  if (!UserInfo(url).empty()) return refuse(HttpError::InvalidUrl, "a URL with credentials is not sent");
   std::string problem;
   if (auto plain = net::ParsePlainUrl(url, &problem)) {
     if (!IsLoopbackHost(plain->host)) return refuse(HttpError::InsecureUrl, "plain http is only allowed to loopback");

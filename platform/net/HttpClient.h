@@ -36,7 +36,7 @@ struct HttpRequest {
   std::string userAgent;
   // Encodings offered ("deflate, gzip"); answers in them are decompressed. Empty offers none.
   std::string acceptEncoding;
-  std::chrono::milliseconds timeout{30000};
+  std::chrono::milliseconds timeout{30000};  // the whole exchange, from connecting to the answer's last byte
   std::chrono::milliseconds connectTimeout{30000};
   size_t maxResponseBytes = 8u << 20;
   // Polled while the request runs; true ends it at once with HttpError::Cancelled.
@@ -52,8 +52,10 @@ struct HttpResponse {
 };
 
 // An HTTP client for posting to a backend: HTTPS on libcurl, checked (certificate and host name); plain
-// HTTP is refused unless it goes to a loopback address, and is spoken over a socket of its own. Redirects are never followed. Connections
-// are kept alive between requests. One request at a time: a second caller waits for the first.
+// HTTP is refused unless it goes to a loopback address, and goes over Apache Thrift's HTTP transport
+// (platform/net/PlainHttp.h). A URL with credentials is refused. Redirects are never followed. `timeout`
+// bounds the whole exchange. Connections are kept alive between requests. One request at a time: a
+// second caller waits for the first.
 class HttpClient {
  public:
   HttpClient();
@@ -66,8 +68,11 @@ class HttpClient {
   // Loads now what requests to `url` will need (libcurl, for https; safe from any thread), so that the
   // first of them does not wait for it.
   static void PreloadFor(std::string_view url);
-  // The address rules above, without sending anything; `why` tells the reason of a refusal.
+  // The address rules above, without sending anything; `why` tells the reason of a refusal (and never
+  // holds the URL).
   static HttpError CheckUrl(std::string_view url, std::string* why = nullptr);
+  // `url` as a log line or the road may show it: credentials in it masked.
+  static std::string MaskedUrl(std::string_view url);
   static bool IsLoopbackHost(std::string_view host);
   // Tests: plain http through libcurl as well, so that both ways are checked against one server.
   static void SpeakPlainHttpThroughLibcurl(bool on);

@@ -1,11 +1,15 @@
 #include "platform/net/PlainHttp.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thrift/TOutput.h>
+#include <thrift/transport/THttpClient.h>
+#include <thrift/transport/TSocket.h>
+#include <thrift/transport/TTransportException.h>
+#include <thrift/transport/TVirtualTransport.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,15 +18,22 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <vector>
+
+#include "platform/engine/Log.h"
 
 namespace engine::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+namespace tt = apache::thrift::transport;
 
-constexpr size_t kMaxHeaderBytes = 64 * 1024;
+// What one answer may read besides its content: the status lines and header fields, chunk lines and trailers.
+constexpr size_t kHeadAllowance = 64 * 1024;
+constexpr int kMaxHeaderLines = 100;
+constexpr int kMaxInterimAnswers = 8;
 // Waits are cut into slices this long, so that a cancel ends a stalled request quickly.
 constexpr auto kSlice = 20ms;
 
@@ -35,15 +46,12 @@ std::string_view Trim(std::string_view s) {
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
-bool IsHex(char c) {
-  return std::isxdigit(static_cast<unsigned char>(c));
-}
 
 bool IsHostChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
 }
 
-// Ends an exchange: thrown inside it, caught where the answer is made.
+// Ends an exchange: thrown inside it (through the library's reads as well), caught where the answer is made.
 struct Failure {
   HttpError error;
   std::string message;
@@ -53,197 +61,92 @@ struct Failure {
   throw Failure{error, std::move(message)};
 }
 
-// The socket of one exchange, with its deadline and the caller's cancel.
-class Exchange {
- public:
-  Exchange(int fd, const HttpRequest& request, Clock::time_point deadline)
-      : _fd(fd), _request(request), _deadline(deadline) {}
-
-  void WaitFor(short events, Clock::time_point deadline) const {
-    for (;;) {
-      if (_request.cancelled && _request.cancelled()) Fail(HttpError::Cancelled, "cancelled");
-      const auto now = Clock::now();
-      if (now >= deadline) Fail(HttpError::TimedOut, "timed out");
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + 1ms;
-      pollfd p{_fd, events, 0};
-      int n = ::poll(&p, 1, static_cast<int>(std::min<std::chrono::milliseconds>(left, kSlice).count()));
-      if (n > 0) return;
-      if (n < 0 && errno != EINTR) Fail(HttpError::Transfer, std::string("poll failed: ") + std::strerror(errno));
-    }
-  }
-
-  // False when the peer has closed the connection before all of it went out.
-  bool SendAll(std::string_view data) const {
-    while (!data.empty()) {
-      ssize_t n = ::send(_fd, data.data(), data.size(), MSG_NOSIGNAL);
-      if (n > 0) {
-        data.remove_prefix(static_cast<size_t>(n));
-        continue;
-      }
-      if (n < 0 && errno == EAGAIN) {
-        WaitFor(POLLOUT, _deadline);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EPIPE || errno == ECONNRESET)) {
-        return false;
-      } else {
-        Fail(HttpError::Transfer, std::string("sending failed: ") + std::strerror(errno));
-      }
-    }
-    return true;
-  }
-
-  // Appends what has arrived to `in`; false at the end of the stream.
-  bool Receive(std::string& in) const {
-    char buffer[16384];
-    for (;;) {
-      ssize_t n = ::recv(_fd, buffer, sizeof buffer, 0);
-      if (n > 0) {
-        in.append(buffer, static_cast<size_t>(n));
-        return true;
-      }
-      if (n == 0) return false;
-      if (errno == EAGAIN) {
-        WaitFor(POLLIN, _deadline);
-      } else if (errno == ECONNRESET) {
-        return false;
-      } else if (errno != EINTR) {
-        Fail(HttpError::Transfer, std::string("receiving failed: ") + std::strerror(errno));
-      }
-    }
-  }
-
- private:
-  int _fd;
-  const HttpRequest& _request;
-  Clock::time_point _deadline;
+// The limits of one exchange.
+struct Exchange {
+  const HttpRequest* request = nullptr;
+  Clock::time_point deadline;
+  size_t budget = 0;    // bytes the answer may still take
+  size_t received = 0;  // bytes read so far
 };
 
-// The answer as it is read: the bytes received and how far they have been taken.
-class Reader {
- public:
-  Reader(const Exchange& io, size_t cap) : _io(io), _cap(cap) {}
-
-  bool AnyReceived() const { return !_in.empty(); }
-
-  // The next line without its CRLF; false when the stream ends first.
-  bool Line(std::string& line) {
-    for (;;) {
-      if (auto end = _in.find("\r\n", _pos); end != std::string::npos) {
-        line = _in.substr(_pos, end - _pos);
-        _pos = end + 2;
-        return true;
-      }
-      if (_in.size() - _pos > kMaxHeaderBytes) Fail(HttpError::Transfer, "the answer's header is too long");
-      if (!_io.Receive(_in)) return false;
-    }
-  }
-
-  void Take(size_t n, std::string& out) {
-    if (n > _cap - std::min(_cap, out.size())) Fail(HttpError::TooLarge, "");  // before any of it is read
-    while (_in.size() - _pos < n)
-      if (!_io.Receive(_in)) Fail(HttpError::Transfer, "the connection closed in the middle of the answer");
-    Append(out, std::string_view(_in).substr(_pos, n));
-    _pos += n;
-    Compact();
-  }
-
-  void TakeToEnd(std::string& out) {
-    for (;;) {
-      Append(out, std::string_view(_in).substr(_pos));
-      _pos = _in.size();
-      Compact();
-      if (!_io.Receive(_in)) return;
-    }
-  }
-
-  void Append(std::string& out, std::string_view data) const {
-    if (out.size() + data.size() > _cap) Fail(HttpError::TooLarge, "");
-    out.append(data);
-  }
-
- private:
-  void Compact() {
-    if (_pos == _in.size()) {
-      _in.clear();
-      _pos = 0;
-    }
-  }
-
-  const Exchange& _io;
-  size_t _cap;
-  std::string _in;
-  size_t _pos = 0;
-};
-
-struct Head {
-  int major = 1;
-  int minor = 1;
-  long status = 0;
-  std::optional<size_t> contentLength;
-  bool chunked = false;
-  bool close = false;
-  std::string encoding;
-};
-
-// Reads the status line and header fields; false when the stream ended before any of it.
-bool ReadHead(Reader& reader, Head& head) {
-  std::string line;
-  if (!reader.Line(line)) {
-    if (!reader.AnyReceived()) return false;
-    Fail(HttpError::Transfer, "the connection closed in the middle of the answer");
-  }
-  int major = 0, minor = 0, status = 0;
-  if (std::sscanf(line.c_str(), "HTTP/%d.%d %3d", &major, &minor, &status) != 3 || status < 100 || status > 999)
-    Fail(HttpError::Transfer, "the answer is not HTTP");
-  head = Head{};
-  head.major = major;
-  head.minor = minor;
-  head.status = status;
-  head.close = major == 1 && minor == 0;
+// Waits until `fd` is ready for `events`, within the exchange's deadline and its caller's cancel.
+void Await(int fd, short events, const Exchange& x, Clock::time_point deadline) {
   for (;;) {
-    if (!reader.Line(line)) Fail(HttpError::Transfer, "the connection closed in the middle of the answer");
-    if (line.empty()) return true;
-    auto colon = line.find(':');
-    if (colon == std::string::npos) Fail(HttpError::Transfer, "a malformed header line in the answer");
-    const std::string name = AsciiLower(Trim(std::string_view(line).substr(0, colon)));
-    const std::string value = AsciiLower(Trim(std::string_view(line).substr(colon + 1)));
-    if (name == "content-length") {
-      size_t n = 0;
-      if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit))
-        Fail(HttpError::Transfer, "a malformed content length in the answer");
-      n = std::stoull(value);
-      if (head.contentLength && *head.contentLength != n)
-        Fail(HttpError::Transfer, "two content lengths in the answer");
-      head.contentLength = n;
-    } else if (name == "transfer-encoding") {
-      head.chunked = value.size() >= 7 && value.compare(value.size() - 7, 7, "chunked") == 0;
-      if (!head.chunked) Fail(HttpError::Transfer, "an unsupported transfer encoding in the answer");
-    } else if (name == "content-encoding") {
-      head.encoding = value;
-    } else if (name == "connection") {
-      if (value.find("close") != std::string::npos) head.close = true;
-      if (value.find("keep-alive") != std::string::npos) head.close = false;
-    }
+    if (x.request->cancelled && x.request->cancelled()) Fail(HttpError::Cancelled, "cancelled");
+    const auto now = Clock::now();
+    if (now >= deadline) Fail(HttpError::TimedOut, "timed out");
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + 1ms;
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(std::min<std::chrono::milliseconds>(left, kSlice).count()));
+    if (n > 0) return;
+    if (n < 0 && errno != EINTR) Fail(HttpError::Transfer, std::string("poll failed: ") + std::strerror(errno));
   }
 }
 
-void ReadChunked(Reader& reader, std::string& body) {
-  std::string line;
-  for (;;) {
-    if (!reader.Line(line)) Fail(HttpError::Transfer, "the connection closed in the middle of the answer");
-    const auto digits = line.substr(0, line.find_first_of("; \t"));
-    if (digits.empty() || digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), IsHex))
-      Fail(HttpError::Transfer, "a malformed chunk in the answer");
-    const size_t size = std::stoull(digits, nullptr, 16);
-    if (size == 0) break;
-    reader.Take(size, body);
-    std::string end;
-    if (!reader.Line(end) || !end.empty()) Fail(HttpError::Transfer, "a malformed chunk in the answer");
+// Between Thrift's HTTP transport and its socket. The socket never blocks: every wait happens here,
+// against the exchange's deadline and cancel, and no read goes past the exchange's cap.
+class ExchangeGuard final : public tt::TVirtualTransport<ExchangeGuard> {
+ public:
+  explicit ExchangeGuard(std::shared_ptr<tt::TSocket> socket) : _socket(std::move(socket)) {}
+
+  bool isOpen() const override { return _socket->isOpen(); }
+  void open() override {}
+  void close() override { _socket->close(); }
+  void flush() override {}
+
+  void Begin(Exchange& exchange) { _exchange = &exchange; }
+
+  // 0 when the peer closed or reset the connection.
+  uint32_t read(uint8_t* buf, uint32_t len) {
+    auto& x = *_exchange;
+    if (x.budget == 0) Fail(HttpError::TooLarge, "");
+    len = static_cast<uint32_t>(std::min<size_t>(len, x.budget));
+    for (;;) {
+      Await(_socket->getSocketFD(), POLLIN, x, x.deadline);
+      try {
+        const uint32_t n = _socket->read(buf, len);
+        x.received += n;
+        x.budget -= n;
+        return n;
+      } catch (const tt::TTransportException& e) {
+        if (e.getType() != tt::TTransportException::TIMED_OUT) throw;  // nothing there after all: wait again
+      }
+    }
   }
-  do {  // trailer fields, up to the empty line
-    if (!reader.Line(line)) Fail(HttpError::Transfer, "the connection closed in the middle of the answer");
-  } while (!line.empty());
+
+  void write(const uint8_t* buf, uint32_t len) {
+    while (len > 0) {
+      Await(_socket->getSocketFD(), POLLOUT, *_exchange, _exchange->deadline);
+      const uint32_t n = _socket->write_partial(buf, len);
+      buf += n;
+      len -= n;
+    }
+  }
+
+ private:
+  std::shared_ptr<tt::TSocket> _socket;
+  Exchange* _exchange = nullptr;
+};
+
+std::string RequestHead(const PlainUrl& url, const HttpRequest& request, size_t bodySize) {
+  std::string text = "POST " + url.target + " HTTP/1.1\r\nHost: " + url.host;
+  if (url.port != 80) text += ":" + std::to_string(url.port);
+  text += "\r\n";
+  if (!request.userAgent.empty()) text += "User-Agent: " + request.userAgent + "\r\n";
+  const bool ownAccept = std::any_of(request.headers.begin(), request.headers.end(),
+                                     [](const std::string& h) { return AsciiLower(h).rfind("accept:", 0) == 0; });
+  if (!ownAccept) text += "Accept: */*\r\n";
+  if (!request.acceptEncoding.empty()) text += "Accept-Encoding: " + request.acceptEncoding + "\r\n";
+  if (!request.contentType.empty()) text += "Content-Type: " + request.contentType + "\r\n";
+  for (const auto& h : request.headers) {
+    auto colon = h.find(':');
+    if (colon == std::string::npos || Trim(std::string_view(h).substr(colon + 1)).empty())
+      continue;  // "Name:" sends none
+    if (h.find_first_of("\r\n") != std::string::npos) continue;
+    text += h + "\r\n";
+  }
+  text += "Content-Length: " + std::to_string(bodySize) + "\r\n\r\n";
+  return text;
 }
 
 // Undoes "gzip" or "deflate" (with or without its zlib wrapper); at most `cap` bytes come out.
@@ -280,7 +183,132 @@ std::string Inflate(const std::string& data, const std::string& encoding, size_t
   return out;
 }
 
-// The addresses `host` (a loopback name or literal) stands for.
+// Thrift's HTTP client transport with the request head of the caller and the checks of the answer's
+// head that the library leaves out.
+class Channel final : public tt::THttpClient {
+ public:
+  Channel(std::shared_ptr<ExchangeGuard> guard, const PlainUrl& url)
+      : THttpClient(guard, url.host, url.target), _url(url) {}
+
+  void Send(const HttpRequest& request) {
+    _request = &request;
+    _status = 0;
+    _interim = 0;
+    THttpTransport::write(reinterpret_cast<const uint8_t*>(request.body.data()),
+                          static_cast<uint32_t>(request.body.size()));
+    flush();
+  }
+
+  void flush() override {
+    uint8_t* body = nullptr;
+    uint32_t size = 0;
+    writeBuffer_.getBuffer(&body, &size);
+    // One write: head and body leave in one segment, as the peer most likely reads them.
+    std::string text = RequestHead(_url, *_request, size);
+    text.append(reinterpret_cast<const char*>(body), size);
+    transport_->write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    transport_->flush();
+    writeBuffer_.resetBuffer();
+    readHeaders_ = true;
+    resetConsumedMessageSize();
+  }
+
+  // The answer's content, decompressed; at most `cap` bytes.
+  std::string ReadContent(size_t cap) {
+    _cap = cap;
+    std::string content;
+    uint8_t buffer[16384];
+    for (;;) {
+      const uint32_t n = THttpTransport::read(buffer, sizeof buffer);
+      if (n == 0) break;
+      if (content.size() + n > cap) Fail(HttpError::TooLarge, "");
+      content.append(reinterpret_cast<const char*>(buffer), n);
+      if (!chunked_ && readBuffer_.available_read() == 0) break;
+    }
+    // A cut answer without a length cannot be told from a whole one.
+    if (!_lengthSeen && !chunked_ && _status != 204 && _status != 304)
+      Fail(HttpError::Transfer, "the answer carries neither a length nor chunks");
+    readHeaders_ = true;
+    // The library appends the next answer where this one ended: start at the front again.
+    if (httpPos_ == httpBufLen_) {
+      httpPos_ = 0;
+      httpBufLen_ = 0;
+      httpBuf_[0] = '\0';
+    }
+    if (!_encoding.empty() && _encoding != "identity") {
+      if (_encoding != "gzip" && _encoding != "x-gzip" && _encoding != "deflate")
+        Fail(HttpError::Transfer, "an unsupported content encoding in the answer: " + _encoding);
+      content = Inflate(content, _encoding, cap);
+    }
+    return content;
+  }
+
+  long Status() const { return _status; }
+  // Nothing is left of the answer and the peer keeps the connection.
+  bool Reusable() const { return !_close && readBuffer_.available_read() == 0 && httpPos_ == httpBufLen_; }
+
+ protected:
+  bool parseStatusLine(char* status) override {
+    int major = 0, minor = 0, code = 0;
+    if (std::sscanf(status, "HTTP/%d.%d %3d", &major, &minor, &code) != 3 || major != 1 || code < 100 || code > 999)
+      Fail(HttpError::Transfer, "the answer is not HTTP");
+    // Each answer, interim ones included, starts afresh.
+    contentLength_ = 0;
+    chunked_ = false;
+    _lengthSeen = false;
+    _encoding.clear();
+    _headerLines = 0;
+    _close = minor == 0;
+    _status = code;
+    if (code < 200) {
+      if (code == 101 || ++_interim > kMaxInterimAnswers) Fail(HttpError::Transfer, "too many interim answers");
+      return false;
+    }
+    if (auto problem = StatusProblem(code); !problem.empty()) Fail(HttpError::Status, std::move(problem));
+    return true;
+  }
+
+  void parseHeader(char* header) override {
+    if (++_headerLines > kMaxHeaderLines) Fail(HttpError::Transfer, "the answer has too many header lines");
+    const std::string_view line(header);
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) Fail(HttpError::Transfer, "a malformed header line in the answer");
+    const std::string name = AsciiLower(Trim(line.substr(0, colon)));
+    const std::string value = AsciiLower(Trim(line.substr(colon + 1)));
+    if (name == "content-length") {
+      if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit))
+        Fail(HttpError::Transfer, "a malformed content length in the answer");
+      const size_t n = std::stoull(value);
+      if (_lengthSeen && n != contentLength_) Fail(HttpError::Transfer, "two content lengths in the answer");
+      if (chunked_) Fail(HttpError::Transfer, "both a content length and chunks in the answer");
+      if (n > _cap) Fail(HttpError::TooLarge, "");
+      contentLength_ = static_cast<uint32_t>(n);
+      _lengthSeen = true;
+    } else if (name == "transfer-encoding") {
+      if (value != "chunked") Fail(HttpError::Transfer, "an unsupported transfer encoding in the answer");
+      if (_lengthSeen) Fail(HttpError::Transfer, "both a content length and chunks in the answer");
+      chunked_ = true;
+    } else if (name == "content-encoding") {
+      _encoding = value;
+    } else if (name == "connection") {
+      if (value.find("close") != std::string::npos) _close = true;
+      if (value.find("keep-alive") != std::string::npos) _close = false;
+    }
+  }
+
+ private:
+  PlainUrl _url;
+  const HttpRequest* _request = nullptr;
+  size_t _cap = 0;
+  long _status = 0;
+  bool _lengthSeen = false;
+  bool _close = false;
+  std::string _encoding;
+  int _headerLines = 0;
+  int _interim = 0;
+};
+
+// The addresses `host` (a loopback name or literal) stands for; no name is ever looked up.
 std::vector<sockaddr_storage> Addresses(const std::string& host, int port) {
   std::vector<sockaddr_storage> out;
   auto v4 = [&](const char* text) {
@@ -308,17 +336,18 @@ std::vector<sockaddr_storage> Addresses(const std::string& host, int port) {
   return out;
 }
 
-int Connect(const PlainUrl& url, const HttpRequest& request, Clock::time_point deadline) {
+// A connected socket that never blocks.
+int Connect(const PlainUrl& url, const Exchange& x, Clock::time_point deadline) {
   std::string last = "no address";
   for (const auto& address : Addresses(url.host, url.port)) {
     int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) Fail(HttpError::Connect, std::string("no socket: ") + std::strerror(errno));
     const socklen_t size = address.ss_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
-    int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), size);
+    const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), size);
     int error = rc == 0 ? 0 : errno;
     if (error == EINPROGRESS) {
       try {
-        Exchange(fd, request, deadline).WaitFor(POLLOUT, deadline);
+        Await(fd, POLLOUT, x, deadline);
       } catch (...) {
         ::close(fd);
         throw;
@@ -337,30 +366,13 @@ int Connect(const PlainUrl& url, const HttpRequest& request, Clock::time_point d
   Fail(HttpError::Connect, "could not connect to " + url.host + " port " + std::to_string(url.port) + ": " + last);
 }
 
-// An idle kept-alive connection the peer has closed (or written to out of turn) is not used again.
-bool StillUsable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, 0) == 0;
-}
-
-std::string RequestText(const PlainUrl& url, const HttpRequest& request) {
-  std::string text = "POST " + url.target + " HTTP/1.1\r\nHost: " + url.host;
-  if (url.port != 80) text += ":" + std::to_string(url.port);
-  text += "\r\n";
-  if (!request.userAgent.empty()) text += "User-Agent: " + request.userAgent + "\r\n";
-  const bool ownAccept = std::any_of(request.headers.begin(), request.headers.end(),
-                                     [](const std::string& h) { return AsciiLower(h).rfind("accept:", 0) == 0; });
-  if (!ownAccept) text += "Accept: */*\r\n";
-  if (!request.acceptEncoding.empty()) text += "Accept-Encoding: " + request.acceptEncoding + "\r\n";
-  if (!request.contentType.empty()) text += "Content-Type: " + request.contentType + "\r\n";
-  for (const auto& h : request.headers) {
-    auto colon = h.find(':');
-    if (colon == std::string::npos || Trim(std::string_view(h).substr(colon + 1)).empty()) continue;  // "Name:" sends none
-    if (h.find_first_of("\r\n") != std::string::npos) continue;
-    text += h + "\r\n";
-  }
-  text += "Content-Length: " + std::to_string(request.body.size()) + "\r\n\r\n";
-  return text;
+// The library's own diagnostics (a peer that went away) go to the engine log, not to the console.
+void RouteThriftOutput() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    apache::thrift::GlobalOutput.setOutputFunction(
+        [](const char* text) { engine::Log::Info(std::string("[Thrift] ") + text); });
+  });
 }
 
 }  // namespace
@@ -418,87 +430,87 @@ std::optional<PlainUrl> ParsePlainUrl(std::string_view url, std::string* why) {
   return out;
 }
 
-PlainHttpConnection::~PlainHttpConnection() {
-  Close();
+std::string StatusProblem(long status) {
+  if (status >= 200 && status <= 299) return "";
+  const bool redirect = status >= 300 && status <= 399;
+  return "HTTP status " + std::to_string(status) + (redirect ? " (redirects are not followed)" : "");
 }
 
-void PlainHttpConnection::Close() {
-  if (_fd >= 0) ::close(_fd);
-  _fd = -1;
-  _peer.clear();
+struct PlainHttpConnection::Link {
+  std::string peer;  // "host:port"
+  std::shared_ptr<tt::TSocket> socket;
+  std::shared_ptr<ExchangeGuard> guard;
+  std::shared_ptr<Channel> channel;
+
+  Link(std::string to, int fd, const PlainUrl& url)
+      : peer(std::move(to)),
+        socket(std::make_shared<tt::TSocket>(fd)),
+        guard(std::make_shared<ExchangeGuard>(socket)),
+        channel(std::make_shared<Channel>(guard, url)) {}
+  ~Link() { socket->close(); }
+
+  // An idle kept-alive connection the peer has closed (or written to out of turn) is not used again.
+  bool StillUsable() const {
+    pollfd p{socket->getSocketFD(), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+  }
+};
+
+PlainHttpConnection::PlainHttpConnection() {
+  RouteThriftOutput();
 }
+
+PlainHttpConnection::~PlainHttpConnection() = default;
 
 HttpResponse PlainHttpConnection::Post(const PlainUrl& url, const HttpRequest& request) {
   HttpResponse response;
   const auto start = Clock::now();
-  const auto deadline = start + request.timeout;
+  Exchange x;
+  x.request = &request;
+  x.deadline = start + request.timeout;
   const auto connectDeadline = start + std::min(request.timeout, request.connectTimeout);
   const std::string peer = url.host + ":" + std::to_string(url.port);
-  std::string text = RequestText(url, request);
-  text += request.body;
   try {
     for (int attempt = 0;; ++attempt) {
-      const bool reused = _fd >= 0 && _peer == peer && StillUsable(_fd);
+      const bool reused = _link && _link->peer == peer && _link->StillUsable();
       if (!reused) {
-        Close();
-        _fd = Connect(url, request, connectDeadline);
-        _peer = peer;
+        _link.reset();
+        _link = std::make_unique<Link>(peer, Connect(url, x, connectDeadline), url);
       }
-      Exchange io(_fd, request, deadline);
-      Reader reader(io, request.maxResponseBytes);
-      Head head;
-      // A kept-alive connection the peer dropped in the meantime: once more on a new one.
-      if (!io.SendAll(text) || !ReadHead(reader, head)) {
-        Close();
-        if (reused && attempt == 0) continue;
-        Fail(HttpError::Transfer, "the connection closed before the answer");
+      x.received = 0;
+      x.budget = request.maxResponseBytes + kHeadAllowance;
+      _link->guard->Begin(x);
+      try {
+        _link->channel->Send(request);
+        response.body = _link->channel->ReadContent(request.maxResponseBytes);
+        response.status = _link->channel->Status();
+        if (!_link->channel->Reusable()) _link.reset();
+        break;
+      } catch (const tt::TTransportException& e) {
+        // The peer closed or reset the connection, or refused what was sent.
+        const bool nothingBack = x.received == 0;
+        _link.reset();
+        // A kept-alive connection the peer dropped in the meantime: once more on a new one.
+        if (reused && attempt == 0 && nothingBack) continue;
+        Fail(HttpError::Transfer, nothingBack ? "the connection closed before the answer"
+                                              : "the connection closed in the middle of the answer");
       }
-      while (head.status >= 100 && head.status < 200) {  // interim answers
-        if (!ReadHead(reader, head)) Fail(HttpError::Transfer, "the connection closed before the answer");
-      }
-      response.status = head.status;
-      std::string body;
-      const bool empty = head.status == 204 || head.status == 304;
-      if (empty) {
-      } else if (head.chunked) {
-        ReadChunked(reader, body);
-      } else if (head.contentLength) {
-        if (*head.contentLength > request.maxResponseBytes) Fail(HttpError::TooLarge, "");
-        reader.Take(*head.contentLength, body);
-      } else {
-        head.close = true;
-        reader.TakeToEnd(body);
-      }
-      if (head.close) Close();
-      if (!head.encoding.empty() && head.encoding != "identity") {
-        if (head.encoding != "gzip" && head.encoding != "x-gzip" && head.encoding != "deflate")
-          Fail(HttpError::Transfer, "an unsupported content encoding in the answer: " + head.encoding);
-        body = Inflate(body, head.encoding, request.maxResponseBytes);
-      }
-      response.body = std::move(body);
-      break;
     }
   } catch (const Failure& f) {
-    Close();
+    if (_link) response.status = _link->channel->Status();
+    _link.reset();
     response.error = f.error;
     response.message = f.error == HttpError::TooLarge
                            ? "the answer is larger than " + std::to_string(request.maxResponseBytes) + " bytes"
                            : f.message;
     response.body.clear();
-    return response;
-  }
-  if (auto problem = StatusProblem(response.status); !problem.empty()) {
-    response.error = HttpError::Status;
-    response.message = std::move(problem);
+  } catch (const std::exception& e) {  // the library's own troubles
+    _link.reset();
+    response.error = HttpError::Transfer;
+    response.message = e.what();
     response.body.clear();
   }
   return response;
-}
-
-std::string StatusProblem(long status) {
-  if (status >= 200 && status <= 299) return "";
-  const bool redirect = status >= 300 && status <= 399;
-  return "HTTP status " + std::to_string(status) + (redirect ? " (redirects are not followed)" : "");
 }
 
 }  // namespace engine::net

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ std::string AsciiLower(std::string_view text);
 // An "http://" URL taken apart. Only the plain form is read: a URL with credentials, or a host that
 // is neither a name nor an address literal, is no PlainUrl.
 struct PlainUrl {
-  std::string host;    // lower case; an IPv6 literal keeps its brackets
+  std::string host;  // lower case; an IPv6 literal keeps its brackets
   int port = 80;
   std::string target;  // path and query, "/" when empty
 };
@@ -25,12 +26,17 @@ std::optional<PlainUrl> ParsePlainUrl(std::string_view url, std::string* why);
 // Why an answer with `status` is no success; empty for 2xx.
 std::string StatusProblem(long status);
 
-// One kept-alive connection of the socket transport. Plain http only ever goes to this machine (the
-// client refuses anything else before it gets here), so it is spoken over a socket by hand: a run that
-// talks to a local backend then never loads libcurl and the tens of libraries under it.
+// One kept-alive connection for plain http, which only ever goes to this machine (the client refuses
+// anything else before it gets here): Apache Thrift's HTTP client transport over its socket, so a run
+// that talks to a local backend never loads libcurl and the tens of libraries under it.
+//
+// The library reads the answer; the connection bounds the exchange around it: one deadline for the
+// whole exchange (connect, send and every read), the caller's cancel, a cap on the bytes read (the
+// answer's content and a little for its head), few header lines and interim answers, a strict content
+// length, and a cap on what gzip or deflate content inflates to. Redirects are never followed.
 class PlainHttpConnection {
  public:
-  PlainHttpConnection() = default;
+  PlainHttpConnection();
   ~PlainHttpConnection();
   PlainHttpConnection(const PlainHttpConnection&) = delete;
   PlainHttpConnection& operator=(const PlainHttpConnection&) = delete;
@@ -38,10 +44,8 @@ class PlainHttpConnection {
   HttpResponse Post(const PlainUrl& url, const HttpRequest& request);
 
  private:
-  void Close();
-
-  int _fd = -1;
-  std::string _peer;  // "host:port" of the open connection
+  struct Link;
+  std::unique_ptr<Link> _link;  // the open connection, if any
 };
 
 }  // namespace engine::net

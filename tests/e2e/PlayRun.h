@@ -20,14 +20,15 @@ struct PlayRun {
   std::string road;
 };
 
-inline PlayRun Play(const fs::path& dataDir, const std::vector<std::string>& extra) {
+inline PlayRun Play(const fs::path& dataDir, const std::vector<std::string>& extra,
+                    const app::FrameRunner& runFrame = {}) {
   std::vector<std::string> args = {"play", "--data-dir", dataDir.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   auto parsed = app::ParseCommandLine(args);
   EXPECT_TRUE(parsed.error.empty()) << parsed.error;
   std::FILE* out = std::tmpfile();
   PlayRun run;
-  run.code = app::RunPlay(parsed.options, out);
+  run.code = app::RunPlay(parsed.options, out, runFrame);
   std::rewind(out);
   char buf[4096];
   size_t n;

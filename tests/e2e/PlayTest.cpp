@@ -549,6 +549,11 @@ TEST_F(PlayRuns, TheBackendFailsClosed) {
        "the backend URL 'http://backend.example/rpc' is refused: plain http is only allowed to loopback; playing "
        "offline",
        false},
+      {"backend URL with credentials",
+       [](const fs::path&) {},
+       {"--backend", "http://player:s3cr3t-pw@127.0.0.1:1/rpc"},
+       "the backend URL 'http://***@127.0.0.1:1/rpc' is refused: a URL with credentials is not sent; playing offline",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -566,6 +571,7 @@ TEST_F(PlayRuns, TheBackendFailsClosed) {
       EXPECT_EQ(run.road.find("login        logged in"), std::string::npos) << run.road;
     }
     EXPECT_NE(run.road.find("level-end"), std::string::npos) << run.road;
+    EXPECT_EQ(run.road.find("s3cr3t-pw"), std::string::npos) << run.road;
   }
 }
 

@@ -1,6 +1,7 @@
 // The backend client on its own: batching, queues, sequence ids, error mapping, time-outs, clock.
 
 #include <gtest/gtest.h>
+#include <thrift/transport/TTransportException.h>
 
 #include "core/platform/KivoConsole.h"
 #include "core/platform/tests/OrvelReplies.h"
@@ -240,4 +241,44 @@ TEST_F(Client, ADownloadAnsweredNotOkFails) {
   ASSERT_TRUE(WaitFor([&] { return answer != 0 && failedStatus >= 0; }));
   EXPECT_EQ(answer, 2);
   EXPECT_EQ(failedStatus, static_cast<int>(RequestStatus::FailedUnknown));
+}
+
+TEST_F(Client, OfflineNoRequestIsBuiltAndEveryWaitingCallerHearsOfTheRefusal) {
+  KivoPlatform::SetOffline(true);
+  std::atomic<int> transport{-1}, login{-1}, consent{-1}, download{-1}, removal{-1};
+  KivoPlatformClient::OpenTransportCompletedEvent.Add([&](bool ok) { transport = ok; });
+  KivoPlatformClient::LoginFailedEvent.Add([&](RequestStatus s) { login = static_cast<int>(s); });
+  KivoPlatformClient::ConsentApplicabilityReceivedEvent.Add(
+      [&](RequestStatus s, bool applies) { consent = applies ? 100 : static_cast<int>(s); });
+  KivoPlatformClient::DataDownloadRequestCompleted.Add([&](bool ok) { download = ok; });
+  KivoPlatformClient::DataRemovalRequestCompleted.Add([&](bool ok) { removal = ok; });
+
+  KivoPlatformClient::Initialize(EnvironmentMode::Live, true);
+  EXPECT_FALSE(KivoPlatformClient::OrvelClient());
+  KivoPlatformClient::OpenTransport();
+  KivoPlatformClient::Login(Request());
+  KivoPlatformClient::RequestConsentApplicability();
+  KivoPlatformClient::RequestDataDownload("a@b.example", "1");
+  KivoPlatformClient::RequestDataRemoval("a@b.example", "1");
+  auto events = Events(3);
+  EXPECT_TRUE(KivoPlatformClient::TrackAnalyticsEvent(events).empty());
+
+  EXPECT_EQ(KivoPlatformClient::QueuedMainRequests(), 0u);
+  EXPECT_TRUE(KivoPlatformClient::QueuedAnalyticsBatches().empty());
+  EXPECT_EQ(transport, 0);
+  EXPECT_EQ(login, static_cast<int>(RequestStatus::FailedUnknown));
+  EXPECT_EQ(consent, static_cast<int>(RequestStatus::FailedUnknown));
+  EXPECT_EQ(download, 0);
+  EXPECT_EQ(removal, 0);
+
+  // A service client made while online sends nothing once the platform is offline.
+  KivoPlatform::SetOffline(false);
+  KivoPlatformClient::Initialize(EnvironmentMode::Live, true);
+  auto connection = KivoPlatformClient::OrvelClient();
+  ASSERT_TRUE(connection);
+  KivoPlatform::SetOffline(true);
+  EXPECT_THROW(connection->isConsentNeeded(std::make_shared<std::atomic<bool>>(false)),
+               apache::thrift::transport::TTransportException);
+  KivoPlatform::SetOffline(false);
+  EXPECT_TRUE(server->Calls().empty());
 }

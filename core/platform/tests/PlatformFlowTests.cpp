@@ -408,7 +408,8 @@ TEST_F(Platform, WithoutAnApiKeyOrOfflineNoLoginIsTriedAndEventsStayOnTheDevice)
     ASSERT_TRUE(Pump([&] { return AllStored(ids); }));
     Pump([] { return false; }, 0.2);
     EXPECT_EQ(server->Calls().size(), 0u);
-    EXPECT_EQ(KivoPlatformClient::QueuedAnalyticsBatches().size(), 1u);
+    // Without a key the batch waits for a login; offline none is even made.
+    EXPECT_EQ(KivoPlatformClient::QueuedAnalyticsBatches().size(), offline ? 0u : 1u);
   }
   KivoPlatform::SetOffline(false);
 }

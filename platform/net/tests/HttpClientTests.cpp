@@ -38,7 +38,7 @@ HttpRequest Thrift(const std::string& url, std::string body = "payload") {
   return r;
 }
 
-// Plain http goes over the client's own socket; the same exchanges through libcurl check that both ways
+// Plain http goes over Thrift's HTTP transport; the same exchanges through libcurl check that both ways
 // answer alike (libcurl carries https, which cannot be served here).
 class HttpClientWays : public ::testing::TestWithParam<bool> {
  protected:
@@ -47,7 +47,7 @@ class HttpClientWays : public ::testing::TestWithParam<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, HttpClientWays, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& way) { return way.param ? "Libcurl" : "Socket"; });
+                         [](const ::testing::TestParamInfo<bool>& way) { return way.param ? "Libcurl" : "Thrift"; });
 
 }  // namespace
 
@@ -140,28 +140,30 @@ TEST_P(HttpClientWays, ReadsChunkedAndDeflatedAnswersAndKeepsNoConnectionThePeer
   deflate(&z, Z_FINISH);
   wrapped.resize(z.total_out);
   deflateEnd(&z);
-  server.SetAnswer("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: " +
-                   std::to_string(wrapped.size()) + "\r\n\r\n" + wrapped);
+  server.SetAnswer("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: " + std::to_string(wrapped.size()) +
+                   "\r\n\r\n" + wrapped);
   r = http.Post(Thrift(server.Url()));
   ASSERT_TRUE(r.ok()) << r.message;
   EXPECT_EQ(r.body, "deflated");
   EXPECT_EQ(server.Requests().size(), 2u);
 }
 
-TEST(HttpClient, AChunkBeyondTheCapIsRefusedBeforeItIsRead) {
+TEST(HttpClient, AChunkBeyondTheCapFailsTheRequest) {
+  // Never taken as a whole answer, however little of it came (HostileAnswerTests bound what is read).
   RawHttpServer server;
   server.SetAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffff\r\nabc");
   HttpClient http;
   auto r = http.Post(Thrift(server.Url()));
-  EXPECT_EQ(r.error, HttpError::TooLarge);
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(r.body.empty());
 }
 
 TEST(HttpClient, ACutOrMalformedAnswerIsATransferError) {
   RawHttpServer server;
   HttpClient http;
   for (std::string answer : {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nshort",
-                             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
-                             "SMTP ready\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: x\r\n\r\n"}) {
+                             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "SMTP ready\r\n\r\n",
+                             "HTTP/1.1 200 OK\r\nContent-Length: x\r\n\r\n"}) {
     server.SetAnswer(answer);
     auto r = http.Post(Thrift(server.Url()));
     EXPECT_EQ(r.error, HttpError::Transfer) << answer;
@@ -198,6 +200,24 @@ TEST(HttpClient, RefusesPlainHttpBeyondLoopbackBeforeConnecting) {
   auto r = http.Post(Thrift("http://backend.example.com/rpc"));
   EXPECT_EQ(r.error, HttpError::InsecureUrl);
   EXPECT_EQ(r.message, "plain http is only allowed to loopback");
+}
+
+TEST(HttpClient, AUrlWithCredentialsIsRefusedWithoutThemAndShownMasked) {
+  for (const char* url : {"http://player:pa55word@127.0.0.1:8080/rpc", "https://player:pa55word@backend.example/rpc",
+                          "HTTPS://pa55word@backend.example/rpc?x=1"}) {
+    std::string why;
+    EXPECT_EQ(HttpClient::CheckUrl(url, &why), HttpError::InvalidUrl) << url;
+    EXPECT_EQ(why, "a URL with credentials is not sent");
+    HttpClient http;
+    auto r = http.Post(Thrift(url));
+    EXPECT_EQ(r.error, HttpError::InvalidUrl);
+    EXPECT_EQ(r.message.find("pa55word"), std::string::npos);
+    const auto masked = HttpClient::MaskedUrl(url);
+    EXPECT_EQ(masked.find("pa55word"), std::string::npos) << masked;
+    EXPECT_NE(masked.find("***@"), std::string::npos) << masked;
+  }
+  EXPECT_EQ(HttpClient::MaskedUrl("http://player:pa55word@127.0.0.1:8080/rpc"), "http://***@127.0.0.1:8080/rpc");
+  EXPECT_EQ(HttpClient::MaskedUrl("https://backend.example/rpc?mail=a@b"), "https://backend.example/rpc?mail=a@b");
 }
 
 TEST_P(HttpClientWays, ANetworkFailureIsAConnectError) {
