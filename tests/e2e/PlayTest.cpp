@@ -179,8 +179,8 @@ TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
 TEST_F(PlayRuns, TwoLaunchesWithOneSeedPrintOneRoad) {
   const auto launch = [&](const char* name) {
     fs::create_directories(dir / name);
-    const std::string command =
-        std::string(KIVO_GAME_BINARY) + " play --levels 3 --seed 5 --data-dir '" + (dir / name).string() + "'";
+    const std::string command = std::string(KIVO_GAME_BINARY) + " play --levels 3 --seed 5 --seconds " +
+                                std::to_string(e2e::GameTimeBound(3)) + " --data-dir '" + (dir / name).string() + "'";
     std::string road;
     std::FILE* out = ::popen(command.c_str(), "r");
     if (!out) return road;
