@@ -470,6 +470,7 @@ void MAXAdProviderAdapter::OnRewardedDisplayFailed(const std::string& unit, cons
                                                    const AdInfo& info) {
   LogAdInfo("OnRewardedVideoShowFailedEvent", unit, info);
   LogError("OnRewardedVideoShowFailedEvent", unit, error);
+  engine::Road::Note("ad", "rewarded failed to show (" + _lastShownRewardedContext + "): " + error.Message);
   SetRequestStatus(AdType::RewardedAd, false);
   if (auto* ads = Ads()) {
     ads->CallbackRewardedAdFailed(unit, error.Message);

@@ -9,6 +9,7 @@
 #include "platform/engine/ObjectPath.h"
 #include "platform/engine/Road.h"
 #include "platform/input/Input.h"
+#include "platform/services/MediationSdk.h"
 
 namespace app {
 
@@ -320,12 +321,26 @@ struct Watcher {
   ObjectPath tap;
 };
 
+// An interstitial or rewarded ad covers the whole screen: nothing under it can be touched.
+bool FullScreenAdShows() {
+  auto sdk = services::MediationSdk::Current();
+  return sdk && !sdk->ShownAdUnit().empty();
+}
+
 }  // namespace
 
 // The scene's script, interrupted by a watcher's tap when a popup shows (never in the middle of a press).
+// While a full-screen ad shows, nothing goes on: the pointer stays as it was until the ad is closed.
 class Autoplayer::Source final : public engine::InputSource {
  public:
   engine::InputSample Next() override {
+    if (FullScreenAdShows()) {
+      const ScriptedInput& playing = interrupt.done() ? *script : interrupt;
+      engine::InputSample held;
+      held.pressed = playing.pressed();
+      held.position = playing.position();
+      return held;
+    }
     if (interrupt.done() && !script->pressed()) {
       for (auto& w : watchers) {
         if (w.when.Active() && w.tap.Active()) {

@@ -12,7 +12,8 @@ namespace app {
 
 // Plays the game as a person would: each scene file carries its play-through under "autoplay",
 // which is fed through the input layer when the scene loads; watchers answer popups that can show
-// in any scene (the consent popup, the overlay) by tapping, like a player.
+// in any scene (the consent popup, the overlay) by tapping, like a player. While a full-screen ad
+// (interstitial or rewarded) is on screen nothing is played: the play-through waits until it is closed.
 //
 // Objects are named by path ("Canvas/Page/Button": the first name found anywhere, the rest below it);
 // UI elements are found on their canvas, scene objects through the main camera. A step that names an

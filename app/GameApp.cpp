@@ -393,8 +393,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
     if (options.seconds >= 0 && engine::Time::timeAsDouble() >= options.seconds) break;
     clock.AwaitNextFrame();
   }
-  // The scene playing when the run stops is left too.
-  if (auto* snapshots = engine.FindSystem<PaintSnapshots>()) snapshots->Save(engine.activeScene());
+  // The quit leaves the scene playing, which writes its snapshots.
   engine.Quit();
   if (backend) {
     size_t events = 0;

@@ -5,6 +5,7 @@
 #include "core/IGameEventManager.h"
 #include "core/KivoGameManager.h"
 #include "flow/AdsSetup.h"
+#include "flow/Levels.h"
 #include "flow/RemoteConfigManager.h"
 #include "flow/StaticData.h"
 #include "platform/engine/Application.h"
@@ -24,6 +25,11 @@ void LevelEnd::Bind(engine::Fields& f) {
   f("gameSettings", gameSettings);
 }
 
+// The playing is taken when the object first shows, before anything on its page can move the level on.
+void LevelEnd::OnEnable() {
+  if (!_playing) _playing = PlayingOfLoadedScene(Settings());
+}
+
 void LevelEnd::Start() {
   Invoke("LoadWithDelayStart", 0.45f);
 }
@@ -39,13 +45,28 @@ void LevelEnd::LoadWithDelayStart() {
   Report();
 }
 
+// A player who taps on before the delay has run has still won the level: it is reported as its scene
+// goes (an app that quits asks for no ad).
+void LevelEnd::OnDestroy() {
+  if (!_playing || _reported) return;
+  if (engine::Application::quitRequested()) {
+    Report();
+  } else {
+    LoadWithDelayStart();
+  }
+}
+
+const GameSettings* LevelEnd::Settings() const {
+  if (gameSettings) return gameSettings.get();
+  return RemoteConfigManager::instance ? RemoteConfigManager::instance->gameSettings.get() : nullptr;
+}
+
 void LevelEnd::Report() {
   _reported = true;
   CancelInvoke("LoadWithDelayStart");
   if (!KivoGameManager::Instance()) return;
-  const GameSettings* settings = gameSettings.get();
-  if (!settings && RemoteConfigManager::instance) settings = RemoteConfigManager::instance->gameSettings.get();
-  EndEvent(settings);
+  const GameSettings* settings = Settings();
+  EndEvent(settings, _playing ? *_playing : PlayingOfLoadedScene(settings));
 }
 
 int LevelEnd::UniqueLevelIdOfLoadedScene(const GameSettings* settings) {
@@ -53,8 +74,18 @@ int LevelEnd::UniqueLevelIdOfLoadedScene(const GameSettings* settings) {
   return settings->defaultLevelOrder->GetUniqueLevelId(engine::SceneManager::GetActiveScene().name());
 }
 
+LevelPlaying LevelEnd::PlayingOfLoadedScene(const GameSettings* settings) {
+  if (const Levels* strip = engine::FindObjectOfType<Levels>(); strip && strip->reportedStart())
+    return *strip->reportedStart();
+  return {StaticData::GetLevel(), UniqueLevelIdOfLoadedScene(settings)};
+}
+
 void LevelEnd::EndEvent(const GameSettings* settings) {
-  const int level = StaticData::GetLevel();
+  EndEvent(settings, PlayingOfLoadedScene(settings));
+}
+
+void LevelEnd::EndEvent(const GameSettings* settings, const LevelPlaying& playing) {
+  const int level = playing.level;
   if (engine::Application::isEditor()) engine::Log::Error("End Event Level " + std::to_string(level));
   KivoGameManager* root = KivoGameManager::Instance();
   if (!root) return;
@@ -62,8 +93,8 @@ void LevelEnd::EndEvent(const GameSettings* settings) {
   // Stored before the end is reported anywhere: a kill right after it still finds it.
   StaticData::SetReportedLevelEnd(level, scene);
   if (settings) {
-    // The id is taken before the counter moves, so a playing's start and end report the same id.
-    IntegrationEvents::Parameters parameters{{"uniqueLevelID", std::to_string(UniqueLevelIdOfLoadedScene(settings))}};
+    // The id is the one the start reported, taken before the counter moves.
+    IntegrationEvents::Parameters parameters{{"uniqueLevelID", std::to_string(playing.uniqueLevelId)}};
     if (auto events = root->GameEventManager()) {
       events->IntegrationEvents().SetLevelProgress(level, 1.0f, parameters);
       events->IntegrationEvents().FinishLevel(true, level, StaticData::GetCoins(), 1.0f, parameters);

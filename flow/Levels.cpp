@@ -47,7 +47,8 @@ void Levels::Start() {
   const int level = StaticData::GetLevel();
   if (engine::Application::isEditor()) engine::Log::Error("Start Event Level " + std::to_string(level));
   if (KivoGameManager* root = KivoGameManager::Instance()) {
-    const std::string id = std::to_string(LevelEnd::UniqueLevelIdOfLoadedScene(gameSettings.get()));
+    _reportedStart = LevelPlaying{level, LevelEnd::UniqueLevelIdOfLoadedScene(gameSettings.get())};
+    const std::string id = std::to_string(_reportedStart->uniqueLevelId);
     if (auto events = root->GameEventManager())
       events->IntegrationEvents().StartLevel(level, StaticData::GetCoins(), {{"uniqueLevelID", id}});
     engine::Road::Note("level-start", "level " + std::to_string(level) + " (" +

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flow/GameSettings.h"
+#include "flow/LevelEnd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Graphic.h"
@@ -22,10 +24,16 @@ class Levels : public engine::Component {
   void TapToPlayDisable();
   void LoadLevel();
 
+  // The level start this strip reported, once it has.
+  const std::optional<LevelPlaying>& reportedStart() const { return _reportedStart; }
+
   std::shared_ptr<GameSettings> gameSettings;
   engine::Ref<engine::GameObject> lvlGrp;
   int lNo = 0;
   std::vector<engine::Ref<engine::Image>> levels;
+
+ private:
+  std::optional<LevelPlaying> _reportedStart;
 };
 
 // The strip's twin of fill bars, hidden with it.

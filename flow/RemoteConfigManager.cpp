@@ -28,6 +28,21 @@ bool IsSelfCareScene(std::string_view name) {
   return name == "DoNail" || name == "GetFaceMask";
 }
 
+// A run started at a named scene that has no resume check of its own (one that never stores itself as
+// the scene to resume) counts as started once that scene is left: the next scene's check would
+// otherwise find it saved and send the player back to it.
+class NamedStartScene final : public engine::EngineSystem {
+ public:
+  void SceneUnloading(engine::Scene& scene) override {
+    if (_left || scene.name() != RemoteConfigManager::startScene) return;
+    _left = true;
+    StaticData::isStarted = true;
+  }
+
+ private:
+  bool _left = false;
+};
+
 }  // namespace
 
 void RemoteConfigManager::Bind(engine::Fields& f) {
@@ -260,6 +275,7 @@ void RemoteConfigManager::LoadFirstScene() {
       }
     }
     StaticData::SetProgress(level, startScene);
+    engine::Engine::Current().System<NamedStartScene>();
     engine::SceneManager::LoadScene(startScene);
     return;
   }

@@ -504,14 +504,18 @@ void KivoShopScreen::Setup() {
 }
 
 void KivoShopScreen::CloseScreen() {
+  // The close button of the active shop goes through the controller, which no longer holds it when it
+  // calls back here: the screen closes, and says so, once.
+  if (auto* controller = Controller(); controller && controller->ActiveScreen() == this) {
+    controller->CloseActiveScreen();
+    return;
+  }
   if (_3dPreviewObject) engine::Destroy(_3dPreviewObject);
   _3dPreviewObject = nullptr;
   // An ad still showing pays nothing into a closed shop.
   StopWaitingForAd();
   gameObject().SetActive(false);
   OnScreenClosed.Raise();
-  if (auto* controller = Controller(); controller && controller->ActiveScreen() == this)
-    controller->CloseActiveScreen();
 }
 
 // --- Random box --------------------------------------------------------------------------------------------

@@ -292,9 +292,15 @@ TEST_F(AdapterTest, TheRoadShowsWhatThePlayerSaw) {
   WatchToTheEnd();
   ads->ShowRewardedAd("NextScene-Kitchen");
   WatchToTheEnd();
+  // A rewarded ad that does not show says so: nothing else would follow its request on the road.
+  ASSERT_TRUE(RewardedLoaded());
+  sdk->ScriptDisplayFailures(Kind::Rewarded, 1);
+  ads->ShowRewardedAd("NextScene-Garden");
+  Seconds(0.5);
   engine::Road::noted().Remove(key);
   EXPECT_EQ(road,
-            (Strings{"ad: banner shown", "ad: interstitial shown (Default)", "ad: rewarded shown (NextSceneKitchen)"}));
+            (Strings{"ad: banner shown", "ad: interstitial shown (Default)", "ad: rewarded shown (NextSceneKitchen)",
+                     "ad: rewarded failed to show (NextSceneGarden): Ad failed to display"}));
 }
 
 }  // namespace

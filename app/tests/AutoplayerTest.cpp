@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshPrimitives.h"
+#include "platform/services/MediationSdk.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -191,6 +192,38 @@ TEST_F(AutoplayerTest, TheFirstTapOfASceneLoadedMidDragTaps) {
   engine.RunFrames(10);
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(player.failed());
+}
+
+// A full-screen ad covers the game: the play-through taps nothing under it and goes on once it is closed.
+TEST_F(AutoplayerTest, WaitsUnderAFullScreenAdUntilItIsClosed) {
+  auto sdk = std::make_shared<services::MediationSdk>();
+  services::MediationSdk::SetCurrent(sdk);
+  sdk->SetManualTime(true);
+  sdk->SetSdkKey("key");
+  sdk->InitializeSdk();
+  sdk->AdvanceTime(1.0);
+  sdk->LoadInterstitial("unit");
+  sdk->AdvanceTime(1.0);
+  sdk->ShowInterstitial("unit");
+  ASSERT_EQ(sdk->ShownAdUnit(), "unit");
+
+  auto& canvas = GameObject::Create("Canvas");
+  canvas.AddComponent<Canvas>();
+  auto& play = GameObject::Create("Play", &canvas);
+  play.AddComponent<Image>();
+  RequireRectTransform(play).SetSizeDelta({200, 100});
+  int clicks = 0;
+  play.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  app::Autoplayer player(engine, nullptr);
+  player.PlayScene("Level", Json::parse(R"([{"tap": "Canvas/Play"}])"));
+  engine.RunFrames(30);
+  EXPECT_EQ(clicks, 0) << "tapped under the ad";
+  ASSERT_TRUE(sdk->CloseShownAd());
+  sdk->AdvanceTime(0.1);
+  ASSERT_TRUE(sdk->ShownAdUnit().empty());
+  engine.RunFrames(10);
+  EXPECT_EQ(clicks, 1);
+  services::MediationSdk::Reset();
 }
 
 TEST_F(AutoplayerTest, StepsItCannotReadAreRefusedWithTheirPlace) {

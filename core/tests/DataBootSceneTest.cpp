@@ -74,6 +74,11 @@ TEST_F(DataBootScene, TheDataModuleBootsFromTheSceneAndItsSettingsAssets) {
   EXPECT_EQ(log.Count("ERROR: Data does not exist"), 9u);
   EXPECT_TRUE(bootRoot->ABTestingManager()->IsInitCompleted());
   EXPECT_EQ(bootRoot->ABTestingManager()->GetString("mlAdToleratorTrue"), "{}");
+  // The rate-us watcher's and the attribution adaptor's keys are declared with their defaults.
+  EXPECT_TRUE(bootRoot->ABTestingManager()->GetBool("KivoRateUsActive"));
+  EXPECT_EQ(bootRoot->ABTestingManager()->GetInt("KivoRateUsLevel"), 5);
+  EXPECT_FALSE(bootRoot->ABTestingManager()->GetBool("showKivoConsentFirst"));
+  EXPECT_FALSE(log.Contains("variant key not found"));
   ASSERT_TRUE(bootRoot->GameModManager()->GetContentItemByName("Coins"));
 
   // The session rule runs on the booted module's records.

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "flow/LevelEnd.h"
 #include "flow/Levels.h"
 #include "flow/RemoteConfigManager.h"
@@ -184,6 +186,59 @@ TEST_F(LevelReporting, SelfCareScenesCountUnderTheHub) {
   engine.RunSeconds(0.5);
   EXPECT_EQ(StaticData::UniqueIdSceneCounter("SelfCare"), 1);
   EXPECT_EQ(StaticData::UniqueIdSceneCounter("DoNail"), 0);
+}
+
+// A player who taps on within the reporter's delay has still won: the level end goes as the scene goes, once,
+// with its interstitial, and names the playing that was on when the level-end object showed.
+TEST_F(LevelReporting, ALevelEndObjectLeftWithinItsDelayReportsOnceAsItGoes) {
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"the next scene loads", [this] { Load("C"); }},
+      {"its object is destroyed", [this] { engine::DestroyImmediate(&levelEnd->gameObject()); }},
+      {"its object is hidden, then the scene goes",
+       [this] {
+         levelEnd->gameObject().SetActive(false);
+         engine.RunSeconds(1.0);
+         EXPECT_EQ(Count("OnLevelPassed"), 0u);
+         Load("C");
+       }},
+  };
+  MakeRoot();
+  ads->interstitialReady = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StaticData::SetLevel(2);
+    StaticData::SetUniqueIdSceneCounter("B", 0);
+    Load("B");
+    levelEvents.clear();
+    const size_t interstitials = ads->Count("ShowInterstitialAd");
+    Win();
+    engine.RunSeconds(0.2);
+    StaticData::SetLevel(3);  // the controller moves on before the delay has run
+    c.leave();
+    EXPECT_EQ(Count("OnLevelPassed 2 0 uniqueLevelID 2"), 1u);
+    EXPECT_EQ(Count("OnLevelPassed"), 1u);
+    EXPECT_EQ(ads->Count("ShowInterstitialAd"), interstitials + 1);
+    EXPECT_EQ(StaticData::UniqueIdSceneCounter("B"), 1);
+    engine.RunSeconds(1.0);
+    EXPECT_EQ(Count("OnLevelPassed"), 1u);
+  }
+}
+
+// A page that moves the saved level on before the report ("no thanks") does not move the level reported.
+TEST_F(LevelReporting, TheEndNamesTheLevelAndIdTheStartReported) {
+  MakeRoot();
+  StaticData::SetLevel(3);
+  Load("A");
+  StaticData::SetLevel(4);
+  Win();
+  engine.RunSeconds(0.5);
+  ASSERT_EQ(levelEvents.size(), 3u);
+  EXPECT_EQ(levelEvents[0], "OnLevelStarted 3 0 uniqueLevelID 1");
+  EXPECT_EQ(levelEvents[2], "OnLevelPassed 3 0 uniqueLevelID 1");
 }
 
 class QuitOnConfetti : public LevelReporting {

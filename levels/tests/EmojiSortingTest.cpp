@@ -124,7 +124,7 @@ TEST_F(LineDrawing, EveryJoiningOfTheLastPairRaisesSuccessAndTheLevelEndsOnce) {
   Draw({On("Board/Umbrella"), On("Board/Rain")});
   EXPECT_EQ(pairsDone, 4) << "a joined pair can be drawn again";
   EXPECT_EQ(successes, 2);
-  ASSERT_TRUE(RunUntilShown("FinishEffect", 1.0));
+  ASSERT_TRUE(RunUntilShown("WinEffect/Confetti", 1.0));
   ASSERT_TRUE(RunUntilScene("Emoji Sorting Scene", 4.0));
   engine.RunSeconds(1.0);
   EXPECT_EQ(StaticData::GetLevel(), 3) << "advanced once";
@@ -172,7 +172,7 @@ TEST_F(LineAndTap, AMismatchStopsTheDrawingAndSkipEndsLikeAWin) {
 
   Tap("Canvas/Buttons/ButtonSkip");
   EXPECT_FALSE(Shown("Canvas/Buttons"));
-  EXPECT_NEAR(SecondsUntilShown("FinishEffect"), 0.5, 0.05);
+  EXPECT_NEAR(SecondsUntilShown("WinEffect/Confetti"), 0.5, 0.05);
   EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueEffect"), 1.5, 0.05);
   ASSERT_TRUE(RunUntilScene("Next", 1.6));
   EXPECT_EQ(StaticData::GetLevel(), 4);
@@ -187,7 +187,8 @@ TEST_F(LineAndTap, WithConfettiOffTheEndShowsTheContinueEffectAndAdvancesTwoSeco
   const double start = engine::Time::timeAsDouble();
   ASSERT_TRUE(RunUntilShown("Canvas/ContinueEffect", 1.0));
   EXPECT_NEAR(engine::Time::timeAsDouble() - start, 0.5, 0.05);
-  EXPECT_FALSE(Shown("FinishEffect"));
+  EXPECT_FALSE(Shown("WinEffect/Confetti"));
+  EXPECT_TRUE(Shown("WinEffect")) << "the level end shows without the confetti";
   ASSERT_TRUE(RunUntilScene("Next", 2.0));
   EXPECT_NEAR(engine::Time::timeAsDouble() - start, 2.0, 0.05);
 }

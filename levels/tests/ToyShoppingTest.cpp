@@ -136,7 +136,8 @@ TEST_F(ToyShop, AfterTheWinTheButtonLeavesByNameAndOtherwiseTheOrderGoesOn) {
     Enter();
     ASSERT_NO_FATAL_FAILURE(WinWithOneToy());
     EXPECT_NEAR(SecondsUntilShown("Canvas/ContinueButton", 6.0), c.buttonAfter, 0.05);
-    EXPECT_EQ(Shown("FinishEffect") != nullptr, c.confetti);
+    EXPECT_EQ(Shown("WinEffect/Confetti") != nullptr, c.confetti);
+    EXPECT_TRUE(Shown("WinEffect")) << "the level end shows with confetti or without";
     if (c.tap) Tap("Canvas/ContinueButton");
     ASSERT_TRUE(RunUntilScene(c.next, 1.6));
   }
@@ -186,6 +187,36 @@ TEST_F(ToyShop, ThreeWrongPurchasesFailAndTheContinueButtonRetries) {
   ASSERT_TRUE(RunUntil([&] { return Active() != "BuyToys" || engine.loadPending(); }, 40.0)) << log.Joined();
   engine.Frame();
   EXPECT_EQ(Active(), "PackageOpening");
+}
+
+// The continue button shows on the fail page too: the level end is the win's own. A level-end reporter asks
+// for its interstitial as it reports, so the requests count the reports (no root here to send them).
+TEST_F(ToyShop, LostRoundsReportNoLevelEndAndTheWinReportsOne) {
+  int loads = 0;
+  engine.sceneLoaded().Add([&](const std::string& name) {
+    if (name == "BuyToys") ++loads;
+  });
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    gm().toys.clear();  // every spawn a distractor
+    script = std::make_shared<engine::ScriptedInput>();
+    engine::InputSystem::Current().SetSource(script);
+    PlaySwipeSteps();
+    ASSERT_TRUE(RunUntilShown("Canvas/ContinueButton", 40.0)) << log.Joined();
+    ASSERT_TRUE(Shown("Canvas/FailedPage"));
+    engine.RunSeconds(1.0);  // past the reporter's delay, before the fail page's own exit
+    script = std::make_shared<engine::ScriptedInput>();
+    engine::InputSystem::Current().SetSource(script);
+    Tap("Canvas/ContinueButton");
+    ASSERT_TRUE(RunUntil([&] { return loads == round; }, 1.0)) << "the retry reloads the level";
+    engine.Frame();
+  }
+  EXPECT_EQ(log.Count("Requesting interstitial ad."), 0u);
+  ASSERT_NO_FATAL_FAILURE(WinWithOneToy());
+  ASSERT_TRUE(RunUntilShown("Canvas/ContinueButton", 6.0));
+  Tap("Canvas/ContinueButton");
+  ASSERT_TRUE(RunUntilScene("PackageOpening", 1.0));
+  EXPECT_EQ(log.Count("Requesting interstitial ad."), 1u);
 }
 
 }  // namespace

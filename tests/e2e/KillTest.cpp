@@ -23,6 +23,7 @@
 #include "flow/LevelsOrder.h"
 #include "platform/engine/tests/TempFolder.h"
 #include "tests/e2e/PlayOrder.h"
+#include "tests/e2e/PlayRun.h"
 
 namespace {
 
@@ -30,10 +31,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Starts one run of the chain, its road going to `road` (emptied first, so that nothing of an earlier run
-// is read as this one's); returns its process id. `extra` limits it.
+// is read as this one's); returns its process id. `extra` limits it; every run stops at a bound in game
+// time that eight levels never reach, so one that hangs ends and fails instead of holding the test.
 pid_t StartRun(const fs::path& dataDir, const fs::path& road, const std::vector<std::string>& extra = {}) {
   std::ofstream(road, std::ios::trunc).close();
-  std::vector<std::string> args = {"kivo-game", "play", "--data-dir", dataDir.string()};
+  std::vector<std::string> args = {"kivo-game",      "play",      "--data-dir",
+                                   dataDir.string(), "--seconds", std::to_string(e2e::GameTimeBound(8))};
   args.insert(args.end(), extra.begin(), extra.end());
   pid_t child = ::fork();
   if (child == 0) {
@@ -167,6 +170,7 @@ TEST(KilledRuns, NoReportedLevelEndIsLostAndEveryStoredRecordParses) {
   int status = 0;
   ASSERT_EQ(::waitpid(first, &status, 0), first);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_GE(LevelLines(ReadAll(road), "level-end").size(), static_cast<size_t>(kFirstLevels)) << ReadAll(road);
   const auto pace = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun) / kFirstLevels;
   follow(ReadAll(road));
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "tests/e2e/PlayOrder.h"
 #include "tests/e2e/PlayRun.h"
+#include "tests/e2e/RoadChecks.h"
 #include "tools/backend/BackendStore.h"
 
 namespace {
@@ -113,98 +115,24 @@ Saved ReadSaved(const fs::path& dataDir) {
   return {store.GetInt("CurrentLevel", 1), store.GetString("LastScene", "MirrorScene")};
 }
 
-// Where the game leaves the order on purpose, named so that any other road fails.
-struct Detour {
-  const char* from;  // the scene playing
-  const char* to;    // the scene it goes on to
-  const char* why;
-};
-// Scenes loaded by name, outside the order: they play under their caller's level number.
-const Detour kByName[] = {
-    {"ThirdScene", "ForthScene", "the talk at the table goes on in a second room"},
-};
-// Advances by two levels: the scene passes the next level by.
-const Detour kSkips[] = {
-    {"BoyFriendOrHusband", "WhoDoITell", "\"no thanks\" to the bonus offer passes the bonus level (MomScene) by"},
-};
-const char* const kBootScenes[] = {"PelkoLogoScene", "SplashScreen"};
-
-template <size_t N>
-bool IsDetour(const Detour (&table)[N], const std::string& from, const std::string& to) {
-  return std::any_of(std::begin(table), std::end(table), [&](const Detour& d) { return from == d.from && to == d.to; });
-}
-
-// Walks a road from a cold start: every scene load is a boot scene, the next level's scene (by one, or by
-// two where a skip is named), a scene reached by name from its caller, or a self-care round trip under
-// one level. Every level start and end names the level and scene the road stands at. Returns the levels
-// whose scene was played, in sequence (a wrap to level 1 included).
-std::vector<int> WalkRoad(const std::string& road, const std::vector<std::string>& order) {
-  const int last = static_cast<int>(order.size()) - 1;
-  std::vector<int> played;
-  int level = 0;
-  std::string scene;
-  for (const auto& line : RoadLines(road)) {
-    if (line.kind == "scene") {
-      const std::string& next = line.detail;
-      const std::string place(kivo::SelfCarePlaceOf(next));
-      const int following = level == last ? 1 : level + 1;
-      if (level == 0 && std::find(std::begin(kBootScenes), std::end(kBootScenes), next) != std::end(kBootScenes)) {
-        // still booting
-      } else if (place == order[following]) {
-        level = following;
-        played.push_back(level);
-      } else if (level > 0 && following + 1 <= last && place == order[following + 1] && IsDetour(kSkips, scene, next)) {
-        level = following + 1;
-        played.push_back(level);
-      } else if (level > 0 && (IsDetour(kByName, scene, next) ||
-                               (place == "SelfCare" && kivo::SelfCarePlaceOf(scene) == "SelfCare"))) {
-        // under the caller's level
-      } else {
-        ADD_FAILURE() << "at " << line.at << "s: " << next << " after " << scene << " at level " << level;
-        return played;
-      }
-      scene = next;
-      continue;
-    }
-    if (line.kind != "level-start" && line.kind != "level-end") continue;
-    const std::string expected = "level " + std::to_string(level) + " (" + scene + ")";
-    EXPECT_EQ(line.detail.substr(0, expected.size()), expected) << "at " << line.at << "s, " << line.kind;
-  }
-  return played;
-}
-
 TEST_F(PlayRuns, ColdStartPlaysTheOrderAndWrapsToLevelOne) {
   const auto order = ReadOrder();
   ASSERT_GE(order.size(), 3u);
   const int last = static_cast<int>(order.size()) - 1;
-  PlayRun run = Play(dir, {"--levels", std::to_string(order.size())});
+  // Every level's end, the one of the scene played under its caller's level, and the first after the wrap.
+  PlayRun run = Play(dir, {"--levels", std::to_string(order.size() + std::size(e2e::kByName))});
   ASSERT_EQ(run.code, 0);
-  const auto played = WalkRoad(run.road, order);
+  // Every level in sequence, the bonus level of the rewarded ad included, then the wrap to level 1.
+  const auto played = e2e::WalkRoad(run.road, order, false);
   ASSERT_FALSE(HasFailure()) << run.road;
-  // Every level in sequence but the ones a named skip passes by, then the wrap to level 1.
   std::vector<int> expected;
-  for (int level = 1; level <= last; ++level) {
-    const bool skipped = std::any_of(std::begin(kSkips), std::end(kSkips), [&](const Detour& d) {
-      const auto to = std::find(order.begin() + 1, order.end(), d.to);
-      return to != order.end() && level == static_cast<int>(to - order.begin()) - 1;
-    });
-    if (!skipped) expected.push_back(level);
-  }
+  for (int level = 1; level <= last; ++level) expected.push_back(level);
   ASSERT_GT(played.size(), expected.size()) << run.road;
   EXPECT_EQ(std::vector<int>(played.begin(), played.begin() + static_cast<long>(expected.size())), expected)
       << run.road;
   EXPECT_EQ(played[expected.size()], 1) << run.road;
-  // Every level that ends was reported as started in its own scene (the level-start is what the
-  // analytics count levels by).
-  std::string started;
-  for (const auto& line : RoadLines(run.road)) {
-    const std::string scene =
-        line.detail.substr(line.detail.find('(') + 1, line.detail.find(')') - line.detail.find('(') - 1);
-    if (line.kind == "level-start") started = scene;
-    if (line.kind != "level-end") continue;
-    EXPECT_EQ(started, scene) << line.detail << "\n" << run.road;
-    started.clear();
-  }
+  // What the analytics count levels by: every playing's start and end.
+  e2e::ExpectEveryPlayingReported(run.road);
   EXPECT_NE(run.road.find("scene        SplashScreen"), std::string::npos);
   // The consent popup of a fresh install is answered like a player, which starts the first login.
   EXPECT_NE(run.road.find("consent      Forced: analytics allowed, ads allowed"), std::string::npos) << run.road;
@@ -251,8 +179,8 @@ TEST_F(PlayRuns, EachRunResumesWhereTheLastOneStopped) {
 TEST_F(PlayRuns, TwoLaunchesWithOneSeedPrintOneRoad) {
   const auto launch = [&](const char* name) {
     fs::create_directories(dir / name);
-    const std::string command =
-        std::string(KIVO_GAME_BINARY) + " play --levels 3 --seed 5 --data-dir '" + (dir / name).string() + "'";
+    const std::string command = std::string(KIVO_GAME_BINARY) + " play --levels 3 --seed 5 --seconds " +
+                                std::to_string(e2e::GameTimeBound(3)) + " --data-dir '" + (dir / name).string() + "'";
     std::string road;
     std::FILE* out = ::popen(command.c_str(), "r");
     if (!out) return road;
@@ -379,6 +307,35 @@ TEST_F(PlayRuns, StartsAtTheNamedSceneAsAResumeWould) {
   Saved saved = ReadSaved(dir);
   EXPECT_GT(saved.level, level);
   EXPECT_EQ(saved.scene, order.at(saved.level));
+}
+
+// A scene that never stores itself as the scene to resume (it has no resume check) plays on to its exit:
+// the next scene's check must not find it saved and send the player back.
+TEST_F(PlayRuns, ASceneWithoutAResumeCheckPlaysOnAlongItsChain) {
+  for (const char* scene : {"SecondScene", "BabyFeeding"}) {
+    SCOPED_TRACE(scene);
+    fs::remove_all(dir);
+    PlayRun run = Play(dir, {"--scene", scene, "--levels", "1"});
+    ASSERT_EQ(run.code, 0);
+    std::vector<std::string> scenes;
+    for (const auto& line : RoadLines(run.road))
+      if (line.kind == "scene") scenes.push_back(line.detail);
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), scene), 1) << run.road;
+    EXPECT_EQ(scenes.back(), "ChangeDiaper") << run.road;
+    EXPECT_EQ(Scenes(LevelStarts(run.road)), std::vector<std::string>{"ChangeDiaper"}) << run.road;
+  }
+}
+
+// The run stops on a painting level: each of its painted textures is written once.
+TEST_F(PlayRuns, TheLastScenesPaintedTexturesAreWrittenOnce) {
+  const fs::path shots = dir / "shots";
+  PlayRun run = Play(dir / "data", {"--scene", "DoNail", "--levels", "1", "--snapshots", shots.string()});
+  ASSERT_EQ(run.code, 0) << run.road;
+  std::vector<std::string> written;
+  for (const auto& file : fs::directory_iterator(shots)) written.push_back(file.path().filename().string());
+  ASSERT_FALSE(written.empty()) << run.road;
+  std::set<std::string> textures;  // without the scene count in front
+  for (const auto& name : written) EXPECT_TRUE(textures.insert(name.substr(name.find('-') + 1)).second) << name;
 }
 
 TEST_F(PlayRuns, AnUnknownOrStartUpSceneIsRefused) {

@@ -339,6 +339,19 @@ TEST_F(ItemShopTest, TilesAreUsedByTapAndTabsSwitchCategories) {
   EXPECT_EQ(controller->GetSelectedItem()->ItemName, "Pacifier");
 }
 
+TEST_F(ItemShopTest, TheCloseButtonClosesTheShopAndSaysSoOnce) {
+  Start(100);
+  int closed = 0;
+  shop->OnScreenClosed.Add([&closed] { ++closed; });
+  OpenShop();
+  Tap(Path("CloseButton"));
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(Active(kShop));
+  EXPECT_FALSE(controller->ActiveScreen());
+  controller->CloseActiveScreen();  // nothing open any more
+  EXPECT_EQ(closed, 1);
+}
+
 TEST_F(ItemShopTest, RewardedCoinsComeOnlyFromTheShopsOwnAdWhileItIsOpen) {
   Start(100);
   OpenShop();

@@ -218,9 +218,10 @@ engine::Routine GameManager::Collect(engine::Ref<Toy> item) {
   }
 }
 
+// The continue button shows on a lost round too: the win object reports the level end.
 engine::Routine GameManager::WinSequence() {
   co_await Wait(1.0f);
-  co_await Confetti(3.0f);
+  co_await WinEffect(3.0f);
   skill::Show(continueButton);
   co_await Wait(1.5f);
   LoadNextLevel(1);

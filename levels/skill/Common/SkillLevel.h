@@ -15,7 +15,10 @@
 //   first frame       the scene is stored as the one to resume, then `StartSequence` starts.
 //   ButtonTapToPlay   click, overlay off, the scene stored again (a no-op), `BeginPlay`.
 //   win path          `TakeWin()` is the once-only guard; `Confetti(wait)` shows the confetti and plays
-//                     its clip, then waits (all skipped while confetti is off); `ContinueThenAdvance(d)`
+//                     its clip, then waits (all skipped while confetti is off); `WinEffect(wait)` does the
+//                     same with `finishEffect` as a win object that shows even so (it holds the confetti
+//                     and carries the level end where the continue button also shows on a lost round);
+//                     `ContinueThenAdvance(d)`
 //                     shows the continue button, then the weekly page and stops when `isWeekEnd`, else
 //                     advances `d` seconds later. The level end is reported by a LevelEnd on an object
 //                     the win path shows (the continue button in most scenes), never by the controller.
@@ -124,6 +127,8 @@ class SkillLevel : public Base {
   }
   bool ConfettiOff() const { return skill::ConfettiOff(gameSettings.get()); }
   engine::Routine Confetti(float wait) { return skill::Confetti(gameSettings, finishEffect, wait); }
+  // `finishEffect` as the win object (see skill::WinEffect).
+  engine::Routine WinEffect(float wait) { return skill::WinEffect(gameSettings, finishEffect, wait); }
   // The tail of every end sequence: the continue button, then the weekly page (which pays and advances
   // by itself) or, `advanceDelay` seconds later, the next level.
   engine::Routine ContinueThenAdvance(float advanceDelay) {

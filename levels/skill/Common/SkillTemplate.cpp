@@ -40,6 +40,14 @@ void PlayClip(eClipName clip) {
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClip(clip);
 }
 
+engine::Routine WinEffect(std::shared_ptr<GameSettings> settings, engine::Ref<engine::GameObject> winEffect,
+                          float wait) {
+  Show(winEffect);
+  if (ConfettiOff(settings.get())) co_return;
+  PlayClip(eClipName::confitee);
+  co_await engine::Wait(wait);
+}
+
 bool HeavyPulse(float& lastPulse, float interval) {
   const float now = engine::Time::realtimeSinceStartup();
   if (now - lastPulse < std::max(interval, kLeastPulseInterval)) return false;

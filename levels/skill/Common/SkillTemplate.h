@@ -48,6 +48,12 @@ void ExitTo(std::string_view name, const GameSettings* settings);
 // A clip of the sound player, when it exists.
 void PlayClip(eClipName clip);
 
+// The win object of a level whose continue button also shows on a lost round: it carries the level end and
+// holds the confetti, which hides itself while confetti is off, so it shows on every win. The confetti's
+// clip and its wait come only with confetti on.
+engine::Routine WinEffect(std::shared_ptr<GameSettings> settings, engine::Ref<engine::GameObject> winEffect,
+                          float wait);
+
 // A level that leaves by name has no resume check. Created as the first level scene of a run (the saved
 // scene to resume), it counts as that check having run, so the level after it does not load it again.
 void EnterFixedExitLevel();

@@ -51,10 +51,11 @@ void GameManager::EndSequenceNow() {
   if (TakeWin()) StartCoroutine(EndSequence());
 }
 
+// The continue effect also covers a try-again's reload: the win object reports the level end.
 engine::Routine GameManager::EndSequence() {
   skill::Hide(buttons);
   co_await Wait(0.5f);
-  co_await Confetti(1.5f);
+  co_await WinEffect(1.5f);
   skill::Show(continueEffect);
   co_await Wait(1.5f);
   LoadNextLevel(1);

@@ -19,6 +19,7 @@ GameManager::GameManager() {
 void GameManager::Bind(engine::Fields& f) {
   BindTemplate(f);
   f("continuePAGE", continuePAGE);
+  f("levelEnd", levelEnd);
   f("helpPage", helpPage);
   f("scannerObj", scannerObj);
   f("fillbar", fillbar);
@@ -48,6 +49,7 @@ void GameManager::LoadFinishEffect() {
   skill::PlayClip(eClipName::confitee);
   if (fillbar && fillbar->transform().parent()) fillbar->transform().parent()->gameObject().SetActive(false);
   skill::Show(finishEffect);
+  skill::Show(levelEnd);
   Invoke("ShowContinueButton", 2.0f);
 }
 

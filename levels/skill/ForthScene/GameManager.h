@@ -22,6 +22,8 @@ class GameManager : public kivo::skill::SkillLevel<GameManager> {
   void LoadSceneToLoad();
 
   engine::Ref<engine::GameObject> continuePAGE;
+  // The level-end object: shown with the last confetti only (the confetti also shows after the dressing).
+  engine::Ref<engine::GameObject> levelEnd;
   engine::Ref<engine::GameObject> helpPage;
   engine::Ref<engine::GameObject> scannerObj;
   engine::Ref<engine::Image> fillbar;
