@@ -123,6 +123,34 @@ TEST_F(DressAndScan, TheScanEndsOnceTheBarHasClimbedToTenThenLeavesWithoutAConti
   EXPECT_EQ(Active(), "After");
 }
 
+// The confetti shows after the dressing too; only a quit on the last one moves the saved level on.
+struct QuitStage {
+  const char* name;
+  bool scanned;
+  int levelAfter;
+};
+
+class DressAndScanQuit : public DressAndScan, public ::testing::WithParamInterface<QuitStage> {};
+
+TEST_P(DressAndScanQuit, QuittingOnTheConfettiEndsTheLevelOnlyAfterTheScan) {
+  const QuitStage& c = GetParam();
+  if (c.scanned) {
+    ASSERT_NO_FATAL_FAILURE(ToScanner());
+    Scanner().triggerCount = DrapM::kMarkers;
+    Scanner().currentBlendValue = static_cast<float>(DrapM::kMarkers);
+    ASSERT_TRUE(RunUntilShown("LevelEnd", 3.0));
+  } else {
+    Clothes().currentBlendValue = DragForDressUp::kFull;
+    ASSERT_TRUE(RunUntil([&] { return gm().finishEffect->activeSelf(); }, 2.0));
+  }
+  engine.Quit();
+  EXPECT_EQ(StaticData::GetLevel(), c.levelAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DressAndScanQuit,
+                         ::testing::Values(QuitStage{"AfterTheDressing", false, 3}, QuitStage{"AfterTheScan", true, 4}),
+                         [](const ::testing::TestParamInfo<QuitStage>& p) { return p.param.name; });
+
 TEST_F(DressAndScan, NineMarkersAreNotEnough) {
   ASSERT_NO_FATAL_FAILURE(ToScanner());
   Scanner().triggerCount = DrapM::kMarkers - 1;
