@@ -129,24 +129,28 @@ void AnimatorController::Refuse(const std::string& label, const std::string& whe
   _loadErrors.push_back(where + problem);
 }
 
+// `state` is the state the transition leaves, or none for an any-state transition; the text that names
+// it is made only for a line.
 bool AnimatorController::ResolveTransition(Transition& t, const NameIndex& states, const NameIndex& names,
-                                           const std::string& label, const std::string& where) {
+                                           const std::string& label, const std::string& layer,
+                                           const std::string* state) {
+  const auto where = [&] { return state ? layer + " state '" + *state + "'" : layer + " any state"; };
   bool ok = true;
   t.target = Lookup(states, t.to);
   if (t.target < 0) {
-    Refuse(label, where, ": transition to unknown state '" + t.to + "'");
+    Refuse(label, where(), ": transition to unknown state '" + t.to + "'");
     ok = false;
   }
   for (auto& c : t.conditions) {
     c.parameterIndex = Lookup(names, c.parameter);
     if (c.parameterIndex < 0) {
-      Refuse(label, where, ": condition on unknown parameter '" + c.parameter + "'");
+      Refuse(label, where(), ": condition on unknown parameter '" + c.parameter + "'");
       ok = false;
       t.target = -1;
     }
   }
   if (t.target >= 0 && t.conditions.empty() && !t.hasExitTime) {
-    Log::Warning("[ANIM] " + label + " " + where + ": transition to '" + t.to +
+    Log::Warning("[ANIM] " + label + " " + where() + ": transition to '" + t.to +
                  "' has no condition and no exit time; ignored");
     t.target = -1;
   }
@@ -185,8 +189,7 @@ bool AnimatorController::Resolve() {
     }
     for (auto& state : layer.states) {
       if (!(state.length >= 0.0f)) state.length = 0.0f;
-      for (auto& t : state.transitions)
-        ok = ResolveTransition(t, states, names, label, where + " state '" + state.name + "'") && ok;
+      for (auto& t : state.transitions) ok = ResolveTransition(t, states, names, label, where, &state.name) && ok;
       for (size_t c = 0; c < state.curves.size(); ++c) {
         std::string problem = state.curves[c].Check();
         if (problem.empty()) continue;
@@ -195,7 +198,7 @@ bool AnimatorController::Resolve() {
         ok = false;
       }
     }
-    for (auto& t : layer.anyState) ok = ResolveTransition(t, states, names, label, where + " any state") && ok;
+    for (auto& t : layer.anyState) ok = ResolveTransition(t, states, names, label, where, nullptr) && ok;
   }
   _resolved = true;
   return ok;

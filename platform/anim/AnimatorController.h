@@ -113,7 +113,7 @@ class AnimatorController final : public Asset {
 
  private:
   bool ResolveTransition(Transition& t, const NameIndex& states, const NameIndex& names, const std::string& label,
-                         const std::string& where);
+                         const std::string& layer, const std::string* state);
   void Refuse(const std::string& label, const std::string& where, const std::string& problem);
   bool _resolved = false;
   std::vector<std::string> _loadErrors;  // of the last Resolve

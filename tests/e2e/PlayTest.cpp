@@ -607,7 +607,7 @@ TEST_F(PlayRuns, ASnapshotsPathThatIsNoWritableFolderIsRefused) {
   fs::create_directories(dir);
   std::ofstream(dir / "a-file") << "x";
   for (const fs::path& snapshots : {dir / "a-file", dir / "a-file" / "below"}) {
-    PlayRun run = Play(dir / "data", {"--snapshots", snapshots.string()});
+    PlayRun run = Play(dir / "data", {"--snapshots", snapshots.string(), "--levels", "1"});
     EXPECT_EQ(run.code, 2) << snapshots;
     EXPECT_EQ(run.road.find("scene "), std::string::npos) << run.road;
   }
