@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -358,7 +359,11 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
     if (IsUnreadable(rc)) return damaged(db->lastError);
     return failed(rc);
   }
-  if (check != "ok") return damaged("integrity check: " + check);
+  if (check != "ok") {
+    // One line for the road and the log: the check lists its findings a line each.
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    return damaged("integrity check: " + check);
+  }
 
   RowsRead rows = ReadRows(raw);
   if (!rows.complete) {
