@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
+#include "flow/FlowScenes.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectPath.h"
@@ -53,16 +55,25 @@ bool Flag(const Json& s, const char* key, bool fallback) {
   return s.contains(key) && s[key].is_boolean() ? s[key].get<bool>() : fallback;
 }
 
+// "'A', 'B' did not show within 20 s": a required object that never came fails the play-through.
+std::string NeverShowed(const std::vector<std::string>& paths, double seconds) {
+  std::string names;
+  for (const auto& p : paths) names += (names.empty() ? "'" : ", '") + p + "'";
+  char within[32];
+  std::snprintf(within, sizeof within, "%g", seconds);
+  return names + " did not show within " + within + " s";
+}
+
 // Waits (at most `seconds`) until every named object is active; the lookups are cached, not searched
-// every frame.
-void WaitForActive(ScriptedInput& script, const std::vector<std::string>& paths, float seconds) {
+// every frame. When `required`, the bound running out fails the play-through.
+void WaitForActive(ScriptedInput& script, const std::vector<std::string>& paths, float seconds, bool required = true) {
   std::vector<std::shared_ptr<ObjectPath>> objects;
   for (const auto& p : paths) objects.push_back(std::make_shared<ObjectPath>(p));
   script.WaitUntilSeconds(
       [objects] {
         return std::all_of(objects.begin(), objects.end(), [](const auto& o) { return o->Active() != nullptr; });
       },
-      seconds);
+      seconds, required ? NeverShowed(paths, seconds) : std::string());
 }
 
 // One kind of step: the member that names it, and how it goes into the script.
@@ -75,7 +86,7 @@ bool AddTap(const Json& s, ScriptedInput& script, std::string& error) {
   if (!s["tap"].is_string()) return (error = "\"tap\" names an object by its path", false);
   std::string path = s["tap"].get<std::string>();
   bool optional = Flag(s, "optional", false);
-  WaitForActive(script, {path}, Number(s, "within", optional ? 1.0f : kDefaultTapWait));
+  WaitForActive(script, {path}, Number(s, "within", optional ? 1.0f : kDefaultTapWait), !optional);
   script.TapOn(path);
   if (!optional) script.Wait(1);
   return true;
@@ -197,10 +208,12 @@ bool AddStroke(const Json& s, ScriptedInput& script, std::string& error) {
 
 bool AddWaitFor(const Json& s, ScriptedInput& script, std::string& error) {
   if (!s["waitFor"].is_string()) return (error = "\"waitFor\" names an object by its path", false);
-  auto object = std::make_shared<ObjectPath>(s["waitFor"].get<std::string>());
+  const std::string path = s["waitFor"].get<std::string>();
+  auto object = std::make_shared<ObjectPath>(path);
   bool active = Flag(s, "active", true);
-  script.WaitUntilSeconds([object, active] { return (object->Active() != nullptr) == active; },
-                          Number(s, "timeout", kDefaultTapWait));
+  const float timeout = Number(s, "timeout", kDefaultTapWait);
+  script.WaitUntilSeconds([object, active] { return (object->Active() != nullptr) == active; }, timeout,
+                          active ? NeverShowed({path}, timeout) : std::string());
   return true;
 }
 
@@ -396,7 +409,14 @@ void Autoplayer::PlayScene(const std::string& scene, const Json& steps) {
   // press straight after it would read as the same touch going on, and the new scene's first tap would
   // tap nothing.
   if (_source->script->pressed()) next->Press(_source->script->position()).Release();
+  next->SetFailureHandler(
+      [this, scene](const std::string& error) { Fail("scene " + scene + ", play-through: " + error); });
   _source->script = std::move(next);
+  // Only the start-up scenes move on by themselves; any other scene without steps would wait for ever.
+  if (!kivo::FlowScenes::IsStartUp(scene) && steps.is_array() && steps.empty()) {
+    Fail("scene " + scene + ", play-through: it is missing or has no steps");
+    return;
+  }
   std::string error;
   if (!AddSteps(*_source->script, steps, error)) Fail("scene " + scene + ", play-through: " + error);
 }
@@ -428,11 +448,13 @@ bool Autoplayer::ReadSteps(ScriptedInput& script, const Json& steps, std::string
       return false;
     }
     std::string why;
+    script.Label(where);
     if (!kind->add(s, script, why)) {
       error = where + ": " + why;
       return false;
     }
   }
+  script.Label({});
   return true;
 }
 

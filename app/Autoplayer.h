@@ -18,7 +18,9 @@ namespace app {
 // Objects are named by path ("Canvas/Page/Button": the first name found anywhere, the rest below it);
 // UI elements are found on their canvas, scene objects through the main camera. A step that names an
 // object first waits until it is active (20 s of game time at most, or "within" seconds), then acts
-// where it shows at that moment; a missing object ends the step with an error line.
+// where it shows at that moment; an object that does not show within the bound (an optional tap's
+// aside) fails the play-through with an error line naming the scene and the step, and so does a scene
+// other than the start-up ones that has no play-through.
 //
 //   "autoplay": [
 //     {"tap": "Canvas/TapToPlay", "optional": true, "within": 1.0},  tap when it shows (skip if it does not)

@@ -1,7 +1,10 @@
 #include "app/GameApp.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -10,6 +13,7 @@
 
 #include "ads/AdsTypes.h"
 #include "app/Autoplayer.h"
+#include "app/ClockMark.h"
 #include "app/PaintSnapshots.h"
 #include "app/RoadPrinter.h"
 #include "core/CoreTypes.h"
@@ -158,22 +162,28 @@ class StandInAnswersFirst : public engine::EngineSystem {
 };
 
 // One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that starts
-// at the launch's wall time and moves on with the frames.
+// at the launch's wall time, or later where an earlier run on the same data went past it, and moves on
+// with the frames.
 class RunClock {
  public:
-  RunClock(engine::Engine& engine, bool realtime) : _realtime(realtime) {
+  RunClock(engine::Engine& engine, bool realtime, const std::filesystem::path& dataDir) : _realtime(realtime) {
     if (realtime) {
       engine.SetClock(std::make_unique<engine::RealClock>());
       engine::WallClock::UseSystemClock();
     } else {
       engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
+      _mark.emplace(dataDir / "clock");
       // From a whole second, so that durations in whole milliseconds or seconds repeat from run to run.
-      engine::WallClock::StartSimulated(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+      const ClockMark::time_point now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+      const auto start = std::max(now, _mark->Latest());
+      engine::WallClock::StartSimulated(start);
+      _mark->Keep(start);
       services::WorkerThread::SetHeld(true);
       engine.System<StandInAnswersFirst>();
     }
   }
   ~RunClock() {
+    if (_mark) _mark->Stop(engine::WallClock::Now());
     services::WorkerThread::SetHeld(false);
     engine::WallClock::UseSystemClock();
   }
@@ -183,6 +193,7 @@ class RunClock {
   // On the wall clock frames come at the app's target frame rate, as on a phone; simulated time runs
   // as fast as the machine allows.
   void AwaitNextFrame() {
+    if (_mark) _mark->Keep(engine::WallClock::Now());
     if (!_realtime) return;
     const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
     const auto now = std::chrono::steady_clock::now();
@@ -193,6 +204,30 @@ class RunClock {
  private:
   bool _realtime;
   std::chrono::steady_clock::time_point _next = std::chrono::steady_clock::now();
+  std::optional<ClockMark> _mark;  // simulated time only
+};
+
+// Ctrl-C is a clean stop, like the end of --levels: the frame under way ends, then the app quits as it
+// always does (quit hooks, events and progress stored). A second Ctrl-C ends the process at once.
+class InterruptStop {
+ public:
+  InterruptStop() {
+    g_requested = 0;
+    struct sigaction action {};
+    action.sa_handler = &OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &_previous);
+  }
+  ~InterruptStop() { sigaction(SIGINT, &_previous, nullptr); }
+  InterruptStop(const InterruptStop&) = delete;
+  InterruptStop& operator=(const InterruptStop&) = delete;
+  bool requested() const { return g_requested != 0; }
+
+ private:
+  static void OnInterrupt(int) { g_requested = 1; }
+  static inline volatile std::sig_atomic_t g_requested = 0;
+  struct sigaction _previous {};
 };
 
 // Content that will not load ends the run at once: each error (naming file, object, component and
@@ -222,6 +257,39 @@ class LoadFailureWatch {
   engine::ListenerKey _assetsKey;
   engine::ListenerKey _scenesKey;
   bool _failed = false;
+};
+
+// A scene that never moves on (a popup that no watcher of autoplay.json answers, a play-through that
+// ends before its scene does) ends the run like content that will not load; no level comes near this.
+class StuckSceneWatch {
+ public:
+  static constexpr double kSeconds = 600.0;
+
+  explicit StuckSceneWatch(engine::Engine& engine) : _engine(engine) {
+    _key = engine.sceneLoaded().Add([this](const std::string& name) {
+      _scene = name;
+      _since = engine::Time::unscaledTimeAsDouble();
+    });
+  }
+  ~StuckSceneWatch() { _engine.sceneLoaded().Remove(_key); }
+  StuckSceneWatch(const StuckSceneWatch&) = delete;
+  StuckSceneWatch& operator=(const StuckSceneWatch&) = delete;
+
+  // Checked after each frame; says so on the road once.
+  bool Check() {
+    if (_stuck || engine::Time::unscaledTimeAsDouble() - _since < kSeconds) return _stuck;
+    engine::Road::Note("error", "scene " + _scene + ": nothing moved the game on for " +
+                                    std::to_string(static_cast<int>(kSeconds)) + " s of game time");
+    return _stuck = true;
+  }
+  bool stuck() const { return _stuck; }
+
+ private:
+  engine::Engine& _engine;
+  engine::ListenerKey _key;
+  std::string _scene;
+  double _since = 0.0;
+  bool _stuck = false;
 };
 
 // Undoes what a run leaves in process-wide state when it ends, before its engine goes, so that the next
@@ -287,12 +355,20 @@ int ListScenes(const PlayOptions& options, std::FILE* out) {
 
 int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFrame) {
   engine::Log::SetEcho(options.verbose);
+  if (!options.snapshots.empty()) {
+    if (const auto why = PaintSnapshots::FolderProblem(options.snapshots); !why.empty()) {
+      std::fprintf(stderr, "kivo-game: --snapshots '%s' is not a writable folder: %s\n", options.snapshots.c_str(),
+                   why.c_str());
+      return 2;
+    }
+  }
+  InterruptStop interrupt;
   if (!engine::FileStorage::MakeFolders(options.dataDir)) {
     std::fprintf(stderr, "kivo-game: cannot use the data folder '%s'\n", options.dataDir.c_str());
     return 1;
   }
   engine::Engine engine;
-  RunClock clock(engine, options.realtime);
+  RunClock clock(engine, options.realtime, options.dataDir);
   ProcessStateScope processState;
   engine::Application::SetPersistentDataPath(options.dataDir);
   // This run's data folder keeps the login tokens' key (a second run in the process has a folder of its own).
@@ -317,6 +393,8 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
   engine.quitting().Add([] { engine::PlayerPrefs::Save(); });
 
   RoadPrinter road(out);
+  // Saved progress salvaged from a damaged file, or progress this run cannot save, is for the player to know.
+  for (const auto& note : store->Notes()) engine::Road::Note("error", note);
   engine.sceneLoaded().Add([](const std::string& name) { engine::Road::Note("scene", name); });
 
   RegisterAllTypes();
@@ -375,15 +453,23 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
       std::fprintf(stderr, "kivo-game: autoplay.json is not valid JSON\n");
       return 1;
     }
+  } else if (std::error_code ec;
+             std::filesystem::symlink_status(watchersFile, ec).type() != std::filesystem::file_type::not_found) {
+    // There but not readable as a file (a FIFO, a folder): playing without the popup watchers would wait
+    // for ever on the first popup.
+    engine::Road::Note("error", "autoplay.json: cannot be read as a file");
+    return 1;
   }
   Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
   if (!options.snapshots.empty()) engine.System<PaintSnapshots>().SetFolder(options.snapshots);
+  StuckSceneWatch stuck(engine);
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;
   }
 
-  while (!loads.failed() && !autoplayer.failed() && !engine.quit() && !engine::Application::quitRequested()) {
+  while (!loads.failed() && !autoplayer.failed() && !stuck.Check() && !engine.quit() &&
+         !engine::Application::quitRequested() && !interrupt.requested()) {
     if (runFrame) {
       runFrame(engine);
     } else {
@@ -403,7 +489,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
   }
   NoteServiceCounts();
   engine::PlayerPrefs::SetStore(nullptr);
-  return loads.failed() || autoplayer.failed() ? 1 : 0;
+  return loads.failed() || autoplayer.failed() || stuck.stuck() ? 1 : 0;
 }
 
 }  // namespace app

@@ -1,6 +1,11 @@
 #include "app/PaintSnapshots.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kit/paint/DBW_Paintable.h"
@@ -25,6 +30,19 @@ std::string FilePart(std::string_view name) {
 }
 
 }  // namespace
+
+std::string PaintSnapshots::FolderProblem(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) return "it is not a folder";
+  if (!engine::FileStorage::MakeFolders(folder)) return "it cannot be made";
+  // Permission bits do not tell for every user (root writes past them): a file made and removed does.
+  std::string probe = (folder / ".write-check-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return "";
+}
 
 std::vector<std::filesystem::path> PaintSnapshots::Save(engine::Scene& scene) {
   std::vector<std::filesystem::path> written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -13,6 +14,8 @@ namespace app {
 class PaintSnapshots final : public engine::EngineSystem {
  public:
   void SetFolder(std::filesystem::path folder) { _folder = std::move(folder); }
+  // Why `folder` cannot take the snapshots (made when missing); empty when it can.
+  static std::string FolderProblem(const std::filesystem::path& folder);
   void SceneUnloading(engine::Scene& scene) override { Save(scene); }
   // The files written for the scene's painted textures; nothing without a folder.
   std::vector<std::filesystem::path> Save(engine::Scene& scene);

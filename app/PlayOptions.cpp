@@ -1,18 +1,23 @@
 #include "app/PlayOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
 namespace {
 
-bool ParseNumber(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return end && *end == '\0' && !text.empty();
+// A finite number, not below zero, in plain decimal form: "nan", "inf" or "-1" would make a stop that
+// never comes.
+bool ParseSeconds(const std::string& text, double& out) {
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+  return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out) && out >= 0.0;
 }
 
-bool ParseInt(const std::string& text, int& out) {
+// A whole number, not below zero.
+template <typename Whole>
+bool ParseWhole(const std::string& text, Whole& out) {
+  if (text.empty() || text[0] == '-') return false;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size();
 }
@@ -30,7 +35,7 @@ std::string HelpText() {
          "\n"
          "commands:\n"
          "  play            play the game headless from where the last run stopped, printing the road\n"
-         "  scenes          list the built-in scenes\n"
+         "  scenes          list the built-in scenes (--assets DIR: those of that content)\n"
          "  help            show this text\n"
          "\n"
          "play options:\n"
@@ -54,17 +59,15 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   parsed.options.dataDir = DefaultDataDir();
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
     parsed.command = "help";
+    if (args.size() > 1) parsed.error = "help takes no options";
     return parsed;
   }
   parsed.command = args[0];
-  if (parsed.command == "scenes") {
-    if (args.size() > 1 && args[1] == "--assets" && args.size() > 2) parsed.options.assetsDir = args[2];
-    return parsed;
-  }
-  if (parsed.command != "play") {
+  if (parsed.command != "play" && parsed.command != "scenes") {
     parsed.error = "unknown command '" + parsed.command + "'";
     return parsed;
   }
+  const bool play = parsed.command == "play";
   auto& o = parsed.options;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -80,6 +83,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") {
       parsed.command = "help";
       return parsed;
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir)) return parsed;
+    } else if (!play) {
+      parsed.error = "unknown option '" + a + "' of " + parsed.command + " (it takes --assets DIR)";
     } else if (a == "--realtime") {
       o.realtime = true;
     } else if (a == "--verbose") {
@@ -90,23 +97,19 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.backendUrl)) return parsed;
     } else if (a == "--levels") {
       if (!value(v)) return parsed;
-      if (!ParseInt(v, o.levels) || o.levels < 0) parsed.error = "--levels takes a whole number";
+      if (!ParseWhole(v, o.levels)) parsed.error = "--levels takes a whole number";
     } else if (a == "--seconds") {
       if (!value(v)) return parsed;
-      if (!ParseNumber(v, o.seconds) || o.seconds < 0) parsed.error = "--seconds takes a number of seconds";
+      if (!ParseSeconds(v, o.seconds)) parsed.error = "--seconds takes a number of seconds";
     } else if (a == "--seed") {
       if (!value(v)) return parsed;
-      int seed = 0;
-      if (!ParseInt(v, seed)) parsed.error = "--seed takes a whole number";
-      o.seed = static_cast<uint64_t>(seed);
+      if (!ParseWhole(v, o.seed)) parsed.error = "--seed takes a whole number";
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return parsed;
     } else if (a == "--scene") {
       if (!value(o.scene)) return parsed;
     } else if (a == "--snapshots") {
       if (!value(o.snapshots)) return parsed;
-    } else if (a == "--assets") {
-      if (!value(o.assetsDir)) return parsed;
     } else {
       parsed.error = "unknown option '" + a + "'";
     }

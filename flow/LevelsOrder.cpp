@@ -1,14 +1,26 @@
 #include "flow/LevelsOrder.h"
 
 #include "flow/StaticData.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 
 namespace kivo {
 
 std::string_view SelfCarePlaceOf(std::string_view sceneName) {
   if (sceneName == "DoNail" || sceneName == "GetFaceMask") return "SelfCare";
   return sceneName;
+}
+
+std::vector<std::string> LevelsOrderScriptable::LoadErrors() const {
+  std::vector<std::string> errors;
+  if (!engine::AssetDatabase::Current().HasBuildList()) return errors;
+  const auto& names = levelsOrder.scenesName;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!engine::SceneManager::HasScene(names[i]))
+      errors.push_back("levelsOrder.scenesName[" + std::to_string(i) + "] names no built-in scene '" + names[i] + "'");
+  return errors;
 }
 
 std::string LevelsOrderScriptable::GetNextScene(int level) const {

@@ -25,6 +25,8 @@ std::string_view SelfCarePlaceOf(std::string_view sceneName);
 class LevelsOrderScriptable : public engine::Asset {
  public:
   void Bind(engine::Fields& f) override { f("levelsOrder", levelsOrder); }
+  // Once the engine holds the build's scene list, an order naming a scene outside it fails to load.
+  std::vector<std::string> LoadErrors() const override;
 
   // The scene of a saved level; past the end (or before the start) the game wraps to level 1.
   std::string GetNextScene(int level) const;

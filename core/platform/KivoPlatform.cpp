@@ -176,6 +176,7 @@ void KivoPlatform::Initialize(AppProperties appProperties, SessionPropertyDelega
     std::lock_guard lock(p.pendingMutex);
     p.pendingAnalyticsEvents.clear();
     p.eventsToStore.clear();
+    p.eventsToRelease.clear();
   }
   p.kivoEventLookupDataHandler.Load();
   if (p.kivoEventLookupDataHandler.Data) {
@@ -434,8 +435,12 @@ void KivoPlatform::OnAdvertisingIdentifierResponse(const std::optional<std::stri
 }
 
 void KivoPlatform::OnAppQuitting() {
+  // From here on an event tracked (the quit's own session pause among them) is stored as it is tracked.
+  P().quitting = true;
   KivoPlatformClient::Close();
   Log::Info("Disposed KivoPlatformClient");
+  // The client's workers are gone: no confirmation comes after this.
+  detail::FlushEventQueue();
 }
 
 // --- Records and values ------------------------------------------------------------------------------
@@ -602,7 +607,9 @@ void KivoPlatform::ResetForTests() {
     std::lock_guard lock(p.pendingMutex);
     p.pendingAnalyticsEvents.clear();
     p.eventsToStore.clear();
+    p.eventsToRelease.clear();
   }
+  p.quitting = false;
   p.eventLookupString.clear();
   p.kivoEventLookupDataHandler.Data.reset();
   KivoPlatformInitialized.Clear();

@@ -40,7 +40,13 @@ void StoreTrackedEvents() {
 }
 
 // The lookup is written without them first, so that a stop in between leaves no listed event missing.
-void ReleaseEvents(const std::vector<orvel::AnalyticsEvent>& events) {
+void ReleaseConfirmedEvents() {
+  std::vector<orvel::AnalyticsEvent> events;
+  {
+    std::lock_guard lock(P().pendingMutex);
+    events.swap(P().eventsToRelease);
+  }
+  if (events.empty()) return;
   for (const auto& e : events) Log::Info("Analytics event removed from queue. " + e.name + "(" + e.replay_id + ")");
   KivoPlatform::SaveEventCache();
   std::vector<std::string> keys;
@@ -57,6 +63,15 @@ void ReleaseEvents(const std::vector<orvel::AnalyticsEvent>& events) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void FlushEventQueue() {
+  StoreTrackedEvents();
+  ReleaseConfirmedEvents();
+}
+
+}  // namespace detail
 
 void KivoPlatform::TrackAnalyticsEvent(const std::string& eventName, const std::optional<OrderedTextMap>& parameters) {
   auto& p = P();
@@ -85,7 +100,11 @@ void KivoPlatform::TrackAnalyticsEvent(const std::string& eventName, const std::
     Log::Warning("Event with replay_id (" + event.replay_id + ") is already pending.");
     return;
   }
-  if (!storePosted) Post([] { StoreTrackedEvents(); });
+  if (p.quitting) {
+    StoreTrackedEvents();
+  } else if (!storePosted) {
+    Post([] { StoreTrackedEvents(); });
+  }
   AnalyticsEventRequested.Raise(event);
   std::vector<orvel::AnalyticsEvent> list{event};
   KivoPlatformClient::TrackAnalyticsEvent(list);
@@ -165,22 +184,24 @@ void KivoPlatform::OnRequestSucceeded(const std::shared_ptr<RequestHandler>& han
   auto* batch = dynamic_cast<TrackAnalyticsEventsRequestHandler*>(handler.get());
   if (!batch) return;
   auto& p = P();
-  std::vector<bool> removed;
-  removed.reserve(batch->AnalyticsEvents.size());
+  std::vector<const orvel::AnalyticsEvent*> missing;
+  bool releasePosted = true;
   {
     std::lock_guard lock(p.pendingMutex);
-    for (const auto& e : batch->AnalyticsEvents) removed.push_back(p.pendingAnalyticsEvents.erase(e) > 0);
-  }
-  std::vector<orvel::AnalyticsEvent> released;
-  for (size_t i = 0; i < removed.size(); ++i) {
-    const auto& e = batch->AnalyticsEvents[i];
-    if (removed[i]) {
-      released.push_back(e);
-    } else {
-      Log::Warning("Successfully sent event was not on the event cache! " + e.name + "(" + e.replay_id + ")");
+    const bool wasEmpty = p.eventsToRelease.empty();
+    for (const auto& e : batch->AnalyticsEvents) {
+      if (p.pendingAnalyticsEvents.erase(e) > 0) {
+        p.eventsToRelease.push_back(e);
+      } else {
+        missing.push_back(&e);
+      }
     }
+    releasePosted = !wasEmpty || p.eventsToRelease.empty();
   }
-  if (!released.empty()) Post([released = std::move(released)] { ReleaseEvents(released); });
+  for (const auto* e : missing)
+    Log::Warning("Successfully sent event was not on the event cache! " + e->name + "(" + e->replay_id + ")");
+  // At a quit the flush that follows the client's close releases them.
+  if (!releasePosted) Post([] { ReleaseConfirmedEvents(); });
 }
 
 }  // namespace kivo

@@ -49,7 +49,10 @@ struct PlatformState {
   // The analytics event queue.
   std::mutex pendingMutex;
   std::unordered_set<orvel::AnalyticsEvent, AnalyticsEventHash> pendingAnalyticsEvents;
-  std::vector<orvel::AnalyticsEvent> eventsToStore;  // tracked, not yet written (under pendingMutex)
+  std::vector<orvel::AnalyticsEvent> eventsToStore;    // tracked, not yet written (under pendingMutex)
+  std::vector<orvel::AnalyticsEvent> eventsToRelease;  // confirmed, still on the device (under pendingMutex)
+  // Set when the app quits: no later frame runs a posted write, so the queue writes at once.
+  std::atomic<bool> quitting{false};
   std::string eventLookupString;
   StorableData<kivo::KivoEventLookup> kivoEventLookupDataHandler;  // main thread
 };
@@ -67,5 +70,9 @@ struct PlatformWiring {
 PlatformWiring& Wiring();
 
 void Post(std::function<void()> action, float delaySeconds = 0.0f);
+
+// The analytics event queue's writes still waiting for a frame, done now: every tracked event is on the
+// device and every confirmed one gone from it. Main thread.
+void FlushEventQueue();
 
 }  // namespace kivo::detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/engine/Log.h"
 
@@ -104,25 +105,53 @@ int AnimatorController::FindState(int layer, std::string_view name) const {
   return -1;
 }
 
-bool AnimatorController::ResolveTransition(Transition& t, const Layer& layer, const std::string& where) {
+namespace {
+
+// Names to their places, built once per resolve: a controller of many states resolves each transition
+// with one look-up instead of a pass over every state. Where a name repeats, the last one counts.
+template <typename Item>
+AnimatorController::NameIndex IndexByName(const std::vector<Item>& items) {
+  AnimatorController::NameIndex index;
+  index.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) index.insert_or_assign(items[i].name, static_cast<int>(i));
+  return index;
+}
+
+int Lookup(const AnimatorController::NameIndex& index, std::string_view name) {
+  const auto it = index.find(name);
+  return it == index.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+void AnimatorController::Refuse(const std::string& label, const std::string& where, const std::string& problem) {
+  Log::Error("[ANIM] " + label + " " + where + problem);
+  _loadErrors.push_back(where + problem);
+}
+
+// `state` is the state the transition leaves, or none for an any-state transition; the text that names
+// it is made only for a line.
+bool AnimatorController::ResolveTransition(Transition& t, const NameIndex& states, const NameIndex& names,
+                                           const std::string& label, const std::string& layer,
+                                           const std::string* state) {
+  const auto where = [&] { return state ? layer + " state '" + *state + "'" : layer + " any state"; };
   bool ok = true;
-  t.target = -1;
-  for (size_t i = 0; i < layer.states.size(); ++i)
-    if (layer.states[i].name == t.to) t.target = static_cast<int>(i);
+  t.target = Lookup(states, t.to);
   if (t.target < 0) {
-    Log::Error("[ANIM] " + where + ": transition to unknown state '" + t.to + "'");
+    Refuse(label, where(), ": transition to unknown state '" + t.to + "'");
     ok = false;
   }
   for (auto& c : t.conditions) {
-    c.parameterIndex = FindParameter(c.parameter);
+    c.parameterIndex = Lookup(names, c.parameter);
     if (c.parameterIndex < 0) {
-      Log::Error("[ANIM] " + where + ": condition on unknown parameter '" + c.parameter + "'");
+      Refuse(label, where(), ": condition on unknown parameter '" + c.parameter + "'");
       ok = false;
       t.target = -1;
     }
   }
   if (t.target >= 0 && t.conditions.empty() && !t.hasExitTime) {
-    Log::Warning("[ANIM] " + where + ": transition to '" + t.to + "' has no condition and no exit time; ignored");
+    Log::Warning("[ANIM] " + label + " " + where() + ": transition to '" + t.to +
+                 "' has no condition and no exit time; ignored");
     t.target = -1;
   }
   return ok;
@@ -130,25 +159,29 @@ bool AnimatorController::ResolveTransition(Transition& t, const Layer& layer, co
 
 bool AnimatorController::Resolve() {
   bool ok = true;
+  _loadErrors.clear();
   std::string label = "controller '" + (path().empty() ? name() : path()) + "'";
   if (layers.empty()) {
     Log::Error("[ANIM] " + label + " has no layers");
     ok = false;
   }
+  // The first parameter of a name is the one an animator sets by that name.
+  NameIndex names;
+  names.reserve(parameters.size());
+  for (size_t i = 0; i < parameters.size(); ++i) names.emplace(parameters[i].name, static_cast<int>(i));
   for (auto& layer : layers) {
-    std::string where = label + " layer '" + layer.name + "'";
+    std::string where = "layer '" + layer.name + "'";
     if (layer.states.empty()) {
-      Log::Error("[ANIM] " + where + " has no states");
+      Log::Error("[ANIM] " + label + " " + where + " has no states");
       ok = false;
       continue;
     }
+    const auto states = IndexByName(layer.states);
     layer.defaultIndex = 0;
     if (!layer.defaultState.empty()) {
-      int found = -1;
-      for (size_t i = 0; i < layer.states.size(); ++i)
-        if (layer.states[i].name == layer.defaultState) found = static_cast<int>(i);
+      const int found = Lookup(states, layer.defaultState);
       if (found < 0) {
-        Log::Error("[ANIM] " + where + ": default state '" + layer.defaultState + "' is not one of its states");
+        Refuse(label, where, ": default state '" + layer.defaultState + "' is not one of its states");
         ok = false;
       } else {
         layer.defaultIndex = found;
@@ -156,16 +189,16 @@ bool AnimatorController::Resolve() {
     }
     for (auto& state : layer.states) {
       if (!(state.length >= 0.0f)) state.length = 0.0f;
-      for (auto& t : state.transitions) ok = ResolveTransition(t, layer, where + " state '" + state.name + "'") && ok;
+      for (auto& t : state.transitions) ok = ResolveTransition(t, states, names, label, where, &state.name) && ok;
       for (size_t c = 0; c < state.curves.size(); ++c) {
         std::string problem = state.curves[c].Check();
         if (problem.empty()) continue;
-        Log::Error("[ANIM] " + where + " state '" + state.name + "': curve " + std::to_string(c) + " ('" +
+        Log::Error("[ANIM] " + label + " " + where + " state '" + state.name + "': curve " + std::to_string(c) + " ('" +
                    state.curves[c].path + "') left out: " + problem);
         ok = false;
       }
     }
-    for (auto& t : layer.anyState) ok = ResolveTransition(t, layer, where + " any state") && ok;
+    for (auto& t : layer.anyState) ok = ResolveTransition(t, states, names, label, where, nullptr) && ok;
   }
   _resolved = true;
   return ok;

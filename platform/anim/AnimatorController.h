@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim/AnimationCurve.h"
@@ -95,6 +96,8 @@ class AnimatorController final : public Asset {
 
   void Bind(Fields& f) override;
   void OnLoaded() override { Resolve(); }
+  // A transition, default state or condition that names no state or parameter fails the load.
+  std::vector<std::string> LoadErrors() const override { return _loadErrors; }
   // Turns names into indices and reports what names nothing (logged with the asset's path). Controllers
   // made in code call it once they are filled in; an animator calls it when given an unresolved one.
   bool Resolve();
@@ -106,9 +109,14 @@ class AnimatorController final : public Asset {
   std::vector<Parameter> parameters;
   std::vector<Layer> layers;
 
+  using NameIndex = std::unordered_map<std::string_view, int>;
+
  private:
-  bool ResolveTransition(Transition& t, const Layer& layer, const std::string& where);
+  bool ResolveTransition(Transition& t, const NameIndex& states, const NameIndex& names, const std::string& label,
+                         const std::string& layer, const std::string* state);
+  void Refuse(const std::string& label, const std::string& where, const std::string& problem);
   bool _resolved = false;
+  std::vector<std::string> _loadErrors;  // of the last Resolve
 };
 
 }  // namespace engine

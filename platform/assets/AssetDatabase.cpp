@@ -1,7 +1,11 @@
 #include "platform/assets/AssetDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
@@ -302,6 +306,33 @@ size_t TextNestingUpTo(std::string_view text, size_t limit) {
   return deepest;
 }
 
+// The whole of a regular file; what went wrong otherwise. Anything else (a FIFO, a device, a folder) is
+// refused before a byte is read: opening without O_NONBLOCK, a FIFO would hold the loader until a
+// writer came.
+const char* ReadRegularFile(const std::filesystem::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return "cannot open the file";
+  struct stat info {};
+  const char* problem = nullptr;
+  if (::fstat(fd, &info) != 0) {
+    problem = "cannot read the file";
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
+  } else {
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got < text.size()) problem = "cannot read the file";
+  }
+  ::close(fd);
+  return problem;
+}
+
 }  // namespace
 
 size_t AssetDatabase::TextNesting(std::string_view text) {
@@ -316,21 +347,9 @@ std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& fil
     Fail(label + ": leaves the assets folder (its real path is " + real + ")");
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Fail(label + ": cannot open the file");
-    return std::nullopt;
-  }
   std::string text;
-  in.seekg(0, std::ios::end);
-  auto size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<size_t>(size));
-    in.read(text.data(), size);
-  }
-  if (!in && size > 0) {
-    Fail(label + ": cannot read the file");
+  if (const char* problem = ReadRegularFile(file, text)) {
+    Fail(label + ": " + problem);
     return std::nullopt;
   }
   // The parser recurses once per level: refuse a text nested deeper than any scene could be before it
@@ -426,6 +445,7 @@ bool AssetDatabase::RegisterBuildScenes() {
   }
   if (op.failed()) return false;
   for (const auto& n : names) RegisterScene(n);
+  _buildList = true;
   return true;
 }
 
@@ -533,6 +553,8 @@ std::shared_ptr<Asset> AssetDatabase::LoadAsset(std::string_view path) {
   if (op.failed()) return nullptr;
   asset->SetPath(path);
   asset->OnLoaded();
+  for (const auto& e : asset->LoadErrors()) Fail(label + ": " + e);
+  if (op.failed()) return nullptr;
   _assets.emplace(std::string(path), asset);
   return asset;
 }

@@ -59,6 +59,8 @@ class AssetDatabase final : public EngineSystem {
   // Registers every scene of scenes/build.json with the engine, in order; false (nothing registered)
   // when the list cannot be read.
   bool RegisterBuildScenes();
+  // The engine's scenes are the whole build list, so content naming any other scene is at fault.
+  bool HasBuildList() const { return _buildList; }
   // Registers scenes/<name>.json as a built-in scene.
   bool RegisterScene(std::string_view name);
   // Registers a scene whose file lives outside the root.
@@ -138,6 +140,7 @@ class AssetDatabase final : public EngineSystem {
   std::vector<std::string> _lastErrors;
   Multicast<const std::vector<std::string>&> _loadFailed;
   int _depth = 0;
+  bool _buildList = false;
 };
 
 }  // namespace engine

@@ -97,6 +97,7 @@ std::optional<Vec3> ScriptedInput::SurfacePoint(const GameObject& object, const 
 }
 
 ScriptedInput& ScriptedInput::Add(Step step) {
+  step.label = _label;
   _steps.push_back(std::move(step));
   return *this;
 }
@@ -189,10 +190,12 @@ ScriptedInput& ScriptedInput::WaitUntil(std::function<bool()> condition, int max
   s.frames = maxFrames;
   return Add(std::move(s));
 }
-ScriptedInput& ScriptedInput::WaitUntilSeconds(std::function<bool()> condition, double maxSeconds) {
+ScriptedInput& ScriptedInput::WaitUntilSeconds(std::function<bool()> condition, double maxSeconds,
+                                               std::string failure) {
   Step s{Kind::WaitUntilSeconds};
   s.condition = std::move(condition);
   s.seconds = maxSeconds;
+  s.failure = std::move(failure);
   return Add(std::move(s));
 }
 
@@ -373,6 +376,11 @@ bool ScriptedInput::Play(Step& step, InputSample& out, bool& finished) {
       if (now - step.startTime + 1e-6 >= step.seconds) {
         Log::Warning("[INPUT] Scripted wait gave up after " + std::to_string(step.seconds) + " s");
         finished = true;
+        if (!step.failure.empty()) {
+          const std::string failure = step.label.empty() ? step.failure : step.label + ": " + step.failure;
+          _steps.erase(_steps.begin() + 1, _steps.end());
+          if (_failed) _failed(failure);
+        }
         return false;
       }
       break;

@@ -79,8 +79,17 @@ class ScriptedInput final : public InputSource {
   ScriptedInput& WaitSeconds(float seconds);
   // Idle until the condition holds (checked at the start of each frame), at most `maxFrames` frames.
   ScriptedInput& WaitUntil(std::function<bool()> condition, int maxFrames);
-  // The same, at most `maxSeconds` of unscaled game time, however many frames that takes.
-  ScriptedInput& WaitUntilSeconds(std::function<bool()> condition, double maxSeconds);
+  // The same, at most `maxSeconds` of unscaled game time, however many frames that takes. With a
+  // `failure` text, running out is a failure of the script: the failure handler hears the text (after the
+  // label of the step, when it has one) and the rest of the script is dropped.
+  ScriptedInput& WaitUntilSeconds(std::function<bool()> condition, double maxSeconds, std::string failure = {});
+
+  // Steps added from now on carry this label into their failures ("step 3").
+  ScriptedInput& Label(std::string label) {
+    _label = std::move(label);
+    return *this;
+  }
+  void SetFailureHandler(std::function<void(const std::string&)> handler) { _failed = std::move(handler); }
 
   bool done() const { return _steps.empty(); }
   size_t pending() const { return _steps.size(); }
@@ -121,6 +130,8 @@ class ScriptedInput final : public InputSource {
     Ref<GameObject> target;
     std::function<bool()> condition;
     double seconds = 0.0;
+    std::string label;
+    std::string failure;
     // Progress.
     bool begun = false;
     int frame = 0;
@@ -136,6 +147,8 @@ class ScriptedInput final : public InputSource {
   std::optional<Vec2> StrokePoint(const Step& step, float fraction) const;
 
   std::deque<Step> _steps;
+  std::string _label;
+  std::function<void(const std::string&)> _failed;
   bool _pressed = false;
   Vec2 _position{0.0f};
 };

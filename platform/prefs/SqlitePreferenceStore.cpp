@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -143,10 +145,162 @@ struct SqlitePreferenceStore::Database {
   int EraseAll() { return Run(eraseAll.get()); }
 };
 
+namespace {
+
+// The rows of the prefs table that still read: in key order up to the first damaged page, then from the
+// other end back to it. Only SQLite reads the file; what lies on the damaged pages is lost.
+struct RowsRead {
+  PreferenceValues values;
+  int unknownType = 0;  // rows of a type this version cannot read
+  bool complete = true;
+  std::string error;  // why a scan stopped short
+};
+
+void Scan(sqlite3* db, const char* sql, const std::string* after, RowsRead& rows) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  Statement statement(raw);
+  if (rc == SQLITE_OK && after) rc = BindText(raw, 1, *after);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
+        ++rows.unknownType;
+      } else if (auto value = ReadValue(raw)) {
+        rows.values.emplace_back(ColumnText(raw, 0), std::move(*value));
+      } else {
+        ++rows.unknownType;
+      }
+    }
+  }
+  if (rc == SQLITE_DONE) return;
+  rows.complete = false;
+  if (rows.error.empty()) rows.error = sqlite3_errmsg(db);
+}
+
+RowsRead ReadRows(sqlite3* db) {
+  RowsRead rows;
+  Scan(db, "SELECT key, type, value FROM prefs ORDER BY key", nullptr, rows);
+  if (rows.complete) return rows;
+  const size_t forward = rows.values.size();
+  if (forward == 0) {
+    Scan(db, "SELECT key, type, value FROM prefs ORDER BY key DESC", nullptr, rows);
+  } else {
+    const std::string last = rows.values.back().first;
+    Scan(db, "SELECT key, type, value FROM prefs WHERE key > ?1 ORDER BY key DESC", &last, rows);
+  }
+  rows.complete = false;
+  return rows;
+}
+
+// The columns of the prefs table ("key PRIMARY KEY, type, value" for ours); empty when there is none.
+std::string Layout(sqlite3* db, int& rc) {
+  sqlite3_stmt* raw = nullptr;
+  rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &raw, nullptr);
+  Statement statement(raw);
+  std::string layout;
+  if (rc != SQLITE_OK) return layout;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    if (!layout.empty()) layout += ", ";
+    layout += ColumnText(raw, 0);
+    if (sqlite3_column_int(raw, 1) != 0) layout += " PRIMARY KEY";
+  }
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  return layout;
+}
+constexpr std::string_view kLayout = "key PRIMARY KEY, type, value";
+
+// A path as an SQLite URI file name.
+std::string UriOf(const fs::path& file, const char* query) {
+  std::string uri = "file:";
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
+// What a file that cannot be written still holds: read through a read-only connection, or, where its
+// journal's index cannot be made either (a read-only or full folder), as a file nothing else changes.
+std::optional<RowsRead> ReadOnly(const fs::path& file) {
+  if (std::error_code ec; !fs::exists(file, ec)) return std::nullopt;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(UriOf(file, query).c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection connection(raw);
+    if (rc != SQLITE_OK) continue;
+    RowsRead rows = ReadRows(raw);
+    if (!rows.values.empty() || rows.complete) return rows;
+  }
+  return std::nullopt;
+}
+
+// The rows in a new database beside `file`, ready to take its place; its path, or nullopt with `error`.
+std::optional<fs::path> WriteSalvaged(const fs::path& file, const PreferenceValues& values, std::string& error) {
+  fs::path salvaged = file;
+  salvaged += ".salvaged";
+  std::error_code ec;
+  fs::remove(salvaged, ec);
+  fs::remove(fs::path(salvaged.string() + "-journal"), ec);
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(salvaged.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  Connection connection(raw);
+  Statement insert;
+  const auto exec = [&](const char* sql) {
+    return rc == SQLITE_OK ? sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) : rc;
+  };
+  rc = exec("PRAGMA page_size=1024");
+  rc = exec(kCreateTable);
+  rc = exec("BEGIN");
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1, &statement,
+                            nullptr);
+    insert.reset(statement);
+  }
+  for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+    sqlite3_stmt* s = insert.get();
+    const PreferenceValue& value = it->second;
+    rc = BindText(s, 1, it->first);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, static_cast<int>(value.index()));
+    if (rc == SQLITE_OK) {
+      if (const auto* i = std::get_if<int32_t>(&value)) rc = sqlite3_bind_int(s, 3, *i);
+      if (const auto* f = std::get_if<float>(&value)) rc = sqlite3_bind_double(s, 3, static_cast<double>(*f));
+      if (const auto* t = std::get_if<std::string>(&value)) rc = BindText(s, 3, *t);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(raw);
+    sqlite3_reset(s);
+  }
+  rc = exec("COMMIT");
+  if (rc != SQLITE_OK) error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+  insert.reset();
+  if (rc == SQLITE_OK && sqlite3_close(connection.release()) != SQLITE_OK) {
+    rc = SQLITE_ERROR;
+    error = "could not close " + salvaged.string();
+  }
+  if (rc == SQLITE_OK) return salvaged;
+  connection.reset();
+  fs::remove(salvaged, ec);
+  return std::nullopt;
+}
+
+std::string Counted(size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
 struct SqlitePreferenceStore::OpenResult {
   std::unique_ptr<Database> db;
-  bool unreadable = false;
+  bool damaged = false;  // not a readable store of ours: salvage what reads, then move it aside
   std::string error;
+  RowsRead rows;  // what was read, whole or in part
 };
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& file, PreferenceTable& table,
@@ -154,8 +308,15 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
   OpenResult result;
   auto db = std::make_unique<Database>();
   auto failed = [&](int rc) {
-    result.unreadable = IsUnreadable(rc);
+    result.damaged = result.damaged || IsUnreadable(rc);
     result.error = db->lastError.empty() ? sqlite3_errstr(rc) : db->lastError;
+    if (result.damaged && db->Get()) result.rows = ReadRows(db->Get());
+    return std::move(result);
+  };
+  auto damaged = [&](std::string why) {
+    result.damaged = true;
+    result.error = std::move(why);
+    result.rows = ReadRows(db->Get());
     return std::move(result);
   };
 
@@ -176,37 +337,43 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
   if ((rc = db->QueryText("PRAGMA page_count", pages)) != SQLITE_OK) return failed(rc);
   if (pages == "0" && (rc = db->Exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY")) != SQLITE_OK)
     return failed(rc);
+  // A table of another layout is not ours to write into (nor to switch to our journal first).
+  const std::string layout = Layout(raw, rc);
+  if (rc != SQLITE_OK) return failed(db->Fail(rc));
+  if (!layout.empty() && layout != kLayout) return damaged("its table has another layout (" + layout + ")");
   std::string journal;
   if ((rc = db->QueryText("PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return failed(rc);
   if (journal != "wal")
     warnings.push_back("[Prefs] WAL journal not available for " + file.string() + ", using " + journal);
-  if ((rc = db->Exec(kCreateTable)) != SQLITE_OK) return failed(rc);
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    db->lastError = "the file is read-only";
+    return failed(SQLITE_READONLY);
+  }
+  if (layout.empty() && (rc = db->Exec(kCreateTable)) != SQLITE_OK) return failed(rc);
   // A commit reaches the OS before the call returns, which is what a process crash needs; NORMAL only
   // skips the flush to the device on each commit.
   if ((rc = db->Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc);
 
   std::string check;
-  if ((rc = db->QueryText("PRAGMA quick_check", check)) != SQLITE_OK) return failed(rc);
+  if ((rc = db->QueryText("PRAGMA quick_check", check)) != SQLITE_OK) {
+    if (IsUnreadable(rc)) return damaged(db->lastError);
+    return failed(rc);
+  }
   if (check != "ok") {
-    result.unreadable = true;
-    result.error = "integrity check: " + check;
-    return result;
+    // One line for the road and the log: the check lists its findings a line each.
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    return damaged("integrity check: " + check);
   }
 
-  Statement select;
-  if ((rc = db->Prepare("SELECT key, type, value FROM prefs", select)) != SQLITE_OK) return failed(rc);
-  PreferenceTable loaded;
-  int skipped = 0;
-  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-    if (auto value = ReadValue(select.get())) {
-      loaded.Set(ColumnText(select.get(), 0), std::move(*value));
-    } else {
-      ++skipped;
-    }
+  RowsRead rows = ReadRows(raw);
+  if (!rows.complete) {
+    result.rows = std::move(rows);
+    result.damaged = true;
+    result.error = result.rows.error;
+    return result;
   }
-  if (rc != SQLITE_DONE) return failed(db->Fail(rc));
-  if (skipped > 0) {
-    warnings.push_back("[Prefs] " + std::to_string(skipped) + " stored values in " + file.string() +
+  if (rows.unknownType > 0) {
+    warnings.push_back("[Prefs] " + std::to_string(rows.unknownType) + " stored values in " + file.string() +
                        " have an unknown type and were left unread");
   }
 
@@ -216,6 +383,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
       (rc = db->Prepare("DELETE FROM prefs", db->eraseAll)) != SQLITE_OK) {
     return failed(rc);
   }
+  PreferenceTable loaded;
+  for (auto& [key, value] : rows.values) loaded.Set(key, std::move(value));
   table = std::move(loaded);
   result.db = std::move(db);
   return result;
@@ -223,24 +392,65 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path file) : _file(std::move(file)) {
   std::vector<std::string> warnings;
+  fs::path salvaged = _file;
+  salvaged += ".salvaged";
+  // A stop between moving a damaged file aside and putting its salvaged rows in its place.
+  if (std::error_code ec; !fs::exists(_file, ec) && fs::exists(salvaged, ec)) fs::rename(salvaged, _file, ec);
+
   OpenResult opened = Open(_file, _table, warnings);
-  if (!opened.db && opened.unreadable) {
-    std::string moveError;
-    if (auto aside = FileStorage::MoveAside(_file, moveError)) {
-      Log::Error("[Prefs] preference file " + _file.string() + " is unreadable (" + opened.error + "); moved to " +
-                 aside->string() + " and started a fresh one" + (moveError.empty() ? "" : " (" + moveError + ")"));
-      opened = Open(_file, _table, warnings);
-    } else {
-      opened.error += "; could not move it aside: " + moveError;
-    }
-  }
+  if (!opened.db && opened.damaged) Salvage(opened, warnings);
   for (const auto& warning : warnings) Log::Warning(warning);
-  if (!opened.db) {
-    Log::Error("[Prefs] cannot open preference file " + _file.string() + " (" + opened.error +
-               "); values last for this run only");
+  if (opened.db) {
+    _db = std::move(opened.db);
     return;
   }
-  _db = std::move(opened.db);
+  // Nothing can be written: what the file holds still plays, for this run.
+  if (!opened.damaged) {
+    if (auto rows = ReadOnly(_file)) opened.rows = std::move(*rows);
+  }
+  for (auto& [key, value] : opened.rows.values) _table.Set(key, std::move(value));
+  const std::string read =
+      opened.rows.values.empty() ? "" : "; " + Counted(opened.rows.values.size(), "saved value") + " read";
+  Log::Error("[Prefs] cannot open preference file " + _file.string() + " (" + opened.error + ")" + read +
+             "; values last for this run only");
+  _notes.push_back("progress will not be saved: " + _file.string() + " cannot be written (" + opened.error + ")" +
+                   read);
+}
+
+void SqlitePreferenceStore::Salvage(OpenResult& opened, std::vector<std::string>& warnings) {
+  const std::string why = opened.error;
+  const RowsRead rows = std::move(opened.rows);
+  opened.db.reset();
+  std::string error;
+  const auto salvaged = WriteSalvaged(_file, rows.values, error);
+  if (!salvaged) {
+    opened.error = why + "; its readable values could not be copied: " + error;
+    opened.rows = rows;
+    return;
+  }
+  std::string moveError;
+  const auto aside = FileStorage::MoveAside(_file, moveError);
+  std::error_code ec;
+  if (!aside) {
+    fs::remove(*salvaged, ec);
+    opened.error = why + "; could not move it aside: " + moveError;
+    opened.rows = rows;
+    return;
+  }
+  fs::rename(*salvaged, _file, ec);
+  if (ec) {
+    // The next start puts the copy in place (see the constructor); this run plays from memory.
+    opened.error = why + "; its copy " + salvaged->string() + " could not be put in place: " + ec.message();
+    opened.rows = rows;
+    return;
+  }
+  const std::string kept = Counted(rows.values.size(), "readable value");
+  Log::Error("[Prefs] preference file " + _file.string() + " is unreadable (" + why + "); " + kept +
+             " copied into a fresh one, the old file moved to " + aside->string() +
+             (moveError.empty() ? "" : " (" + moveError + ")"));
+  _notes.push_back("the saved progress in " + _file.string() + " was damaged (" + why + "): " + kept +
+                   " kept, the old file moved to " + aside->string());
+  opened = Open(_file, _table, warnings);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;

@@ -18,9 +18,11 @@ namespace engine {
 // of the process; Save also checkpoints the journal into the main file. Reads come from an in-memory
 // copy loaded at open.
 //
-// A file that is not a readable database is moved aside to "<file>.corrupt-<time>" (with its journal)
-// and a fresh one is started. A file that cannot be opened at all leaves the store working in memory for
-// this run. Write failures are logged; the value stays in memory and Save writes it again.
+// A file that is not a readable store (damaged pages, not a database, a table of another layout) gives
+// up what still reads: every row SQLite can read is copied into a fresh file, which takes the old one's
+// place once it is moved aside to "<file>.corrupt-<time>" (with its journal). A file that cannot be
+// written (a read-only or full folder) is read as it is, and the store works in memory for this run.
+// Write failures are logged; the value stays in memory and Save writes it again.
 class SqlitePreferenceStore final : public IPreferenceStore {
  public:
   explicit SqlitePreferenceStore(std::filesystem::path file);
@@ -37,6 +39,9 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   const std::filesystem::path& File() const { return _file; }
   // False when no database could be opened; values then last for this run only.
   bool IsOpen() const;
+  // What opening found that the player should be told (progress salvaged from a damaged file, or
+  // progress that will not be saved); empty when the file opened as it should.
+  const std::vector<std::string>& Notes() const { return _notes; }
 
  protected:
   std::optional<PreferenceValue> Find(std::string_view key) const override;
@@ -48,6 +53,9 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   struct OpenResult;
   // Opens (or creates) the database and loads every value into `table`; `table` is untouched on failure.
   static OpenResult Open(const std::filesystem::path& file, PreferenceTable& table, std::vector<std::string>& warnings);
+  // Copies what `opened` read of a damaged file into a fresh one in its place, moving the old one aside,
+  // and opens that; `opened` tells what came of it.
+  void Salvage(OpenResult& opened, std::vector<std::string>& warnings);
 
   // Writes that failed, to be written again by Save: a value, or nullopt for a delete.
   struct Unsaved {
@@ -67,6 +75,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   PreferenceTable _table;
   Unsaved _unsaved;
   std::unique_ptr<Database> _db;
+  std::vector<std::string> _notes;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/WallClock.h"
 
 namespace services {
 namespace {
@@ -29,8 +30,9 @@ double EngineTime() {
   return engine::Engine::HasCurrent() ? engine::Time::unscaledTimeAsDouble() : 0.0;
 }
 
+// The one clock in the process's time zone: on simulated time the phone shows the time played.
 DeviceClock::LocalTime SystemLocalNow() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = std::chrono::system_clock::to_time_t(engine::WallClock::Now());
   std::tm local{};
   localtime_r(&now, &local);
   return DeviceClock::At(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,

@@ -6,9 +6,9 @@
 
 namespace services {
 
-// The phone's local wall clock, the time of day a person sees on it. By default the system clock in the
-// process's time zone; tests set it to any local time, from where it runs on with the engine's unscaled
-// time (or stands still outside an engine). A static facade over one instance that tests can reset.
+// The phone's local wall clock, the time of day a person sees on it. By default the one clock
+// (engine::WallClock) in the process's time zone; tests set it to any local time, from where it runs on with the
+// engine's unscaled time (or stands still outside an engine). A static facade over one instance that tests can reset.
 class DeviceClock {
  public:
   using LocalTime = std::chrono::local_time<std::chrono::seconds>;

@@ -130,7 +130,9 @@ bool FileStorage::WriteAtomic(const fs::path& path, std::string_view data) {
 }
 
 std::optional<std::string> FileStorage::Read(const fs::path& path) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come; the check below then
+  // refuses it.
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.Valid()) {
     if (errno != ENOENT) LogFailure("cannot read", path, ErrnoText(errno));
     return std::nullopt;

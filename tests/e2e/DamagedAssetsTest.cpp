@@ -2,6 +2,7 @@
 // the road that names the file, and for a field its object, component and field.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,25 @@ void SetPlayThrough(const fs::path& assets, const std::string& scene, int step, 
   WriteText(file, doc.dump());
 }
 
+// Edits one settings asset or other resource file in place.
+void EditResource(const fs::path& assets, const std::string& resource, const std::function<void(Json&)>& edit) {
+  const fs::path file = assets / "resources" / (resource + ".json");
+  Json doc = ReadJson(file);
+  edit(doc);
+  WriteText(file, doc.dump());
+}
+
+// A FIFO in place of a file: opening it for reading would wait for a writer that never comes.
+void ReplaceWithFifo(const fs::path& file) {
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+}
+
 struct Damage {
   const char* name;
   std::function<void(const fs::path& assets, const fs::path& outside)> apply;
-  const char* error;  // a fragment of the road's error line
+  const char* error;   // a fragment of the road's error line
+  bool atLoad = true;  // nothing is played at all; else the run ends where the play-through fails
 };
 
 void PrintTo(const Damage& d, std::ostream* out) {
@@ -79,15 +95,27 @@ TEST_P(DamagedAssets, EndTheRunWithAnErrorLineAndStatusOne) {
   fs::copy(KIVO_ASSETS_DIR, assets, fs::copy_options::recursive);
   GetParam().apply(assets, outside);
 
-  auto run = e2e::Play(folder.Path() / "data", {"--assets", assets.string(), "--levels", "1"});
+  // Bounded past the game's own guard against a scene that never moves on, so that guard is what ends it.
+  auto run = e2e::Play(folder.Path() / "data", {"--assets", assets.string(), "--levels", "1", "--seconds", "900"});
   EXPECT_EQ(run.code, 1) << run.road;
   const auto lines = e2e::RoadLines(run.road);
   bool reported = false;
   for (const auto& line : lines)
     reported = reported || (line.kind == "error" && line.detail.find(GetParam().error) != std::string::npos);
   EXPECT_TRUE(reported) << run.road;
-  // Nothing is played after it: the run ended in the frame the load failed.
-  for (const auto& line : lines) EXPECT_NE(line.kind, "level-start") << run.road;
+  if (GetParam().atLoad) {
+    // Nothing is played after it: the run ended in the frame the load failed.
+    for (const auto& line : lines) EXPECT_NE(line.kind, "level-start") << run.road;
+    return;
+  }
+  // The run ended where the play-through failed: no scene or level comes after the error line.
+  bool after = false;
+  for (const auto& line : lines) {
+    after = after || (line.kind == "error" && line.detail.find(GetParam().error) != std::string::npos);
+    if (after) {
+      EXPECT_TRUE(line.kind != "scene" && line.kind != "level-start" && line.kind != "level-end") << run.road;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +190,53 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const fs::path& a, const fs::path&) {
                                WriteText(a / "resources/KivoPlatformSettings.json", "{\"type\"");
                              },
-                             "resources/KivoPlatformSettings.json: malformed JSON"}));
+                             "resources/KivoPlatformSettings.json: malformed JSON"},
+                      Damage{"scene file that is a FIFO",
+                             [](const fs::path& a, const fs::path&) { ReplaceWithFifo(a / "scenes/MirrorScene.json"); },
+                             "scenes/MirrorScene.json: is not a regular file"},
+                      Damage{"settings asset that is a folder",
+                             [](const fs::path& a, const fs::path&) {
+                               fs::remove(a / "resources/KivoPlatformSettings.json");
+                               fs::create_directory(a / "resources/KivoPlatformSettings.json");
+                             },
+                             "resources/KivoPlatformSettings.json: is a folder, not a file"},
+                      Damage{"level order naming no built-in scene",
+                             [](const fs::path& a, const fs::path&) {
+                               EditResource(a, "settings/LevelsOrder/LevelsOrder", [](Json& d) {
+                                 d["fields"]["levelsOrder"]["scenesName"][5] = "NoSuchScene";
+                               });
+                             },
+                             "resources/settings/LevelsOrder/LevelsOrder.json: levelsOrder.scenesName[5] names no "
+                             "built-in scene 'NoSuchScene'"}));
+
+// Animator controllers name their states and parameters: a name that refers to nothing fails the load.
+INSTANTIATE_TEST_SUITE_P(
+    Animators, DamagedAssets,
+    ::testing::Values(
+        Damage{"transition to no state",
+               [](const fs::path& a, const fs::path&) {
+                 EditResource(a, "Animators/MirrorScene/Mother", [](Json& d) {
+                   d["fields"]["layers"][0]["states"][0]["transitions"] =
+                       Json::parse(R"([{"to": "Nowhere", "conditions": [{"parameter": "Happy", "mode": "If"}]}])");
+                 });
+               },
+               "resources/Animators/MirrorScene/Mother.json: layer 'Base Layer' state 'Idle': transition to unknown "
+               "state 'Nowhere'"},
+        Damage{"default state that is none of its states",
+               [](const fs::path& a, const fs::path&) {
+                 EditResource(a, "Animators/MirrorScene/Mother",
+                              [](Json& d) { d["fields"]["layers"][0]["defaultState"] = "Asleep"; });
+               },
+               "resources/Animators/MirrorScene/Mother.json: layer 'Base Layer': default state 'Asleep' is not one of "
+               "its states"},
+        Damage{"condition on no parameter",
+               [](const fs::path& a, const fs::path&) {
+                 EditResource(a, "Animators/MirrorScene/Mother", [](Json& d) {
+                   d["fields"]["layers"][0]["states"][0]["transitions"] =
+                       Json::parse(R"([{"to": "Happy", "conditions": [{"parameter": "Laugh", "mode": "If"}]}])");
+                 });
+               },
+               "state 'Idle': condition on unknown parameter 'Laugh'"}));
 
 // The play-throughs carried by the scene files and the popup watchers beside them.
 INSTANTIATE_TEST_SUITE_P(
@@ -202,6 +276,32 @@ INSTANTIATE_TEST_SUITE_P(
                [](const fs::path& a, const fs::path&) {
                  WriteText(a / "autoplay.json", R"({"watch":[{"when":5,"tap":null}]})");
                },
-               "autoplay.json: watch 0: expected {\"when\": path, \"tap\": path}, found {\"when\":5,\"tap\":null}"}));
+               "autoplay.json: watch 0: expected {\"when\": path, \"tap\": path}, found {\"when\":5,\"tap\":null}"},
+        Damage{"watchers in a FIFO", [](const fs::path& a, const fs::path&) { ReplaceWithFifo(a / "autoplay.json"); },
+               "autoplay.json: cannot be read as a file"},
+        Damage{"tap on an object that never shows",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", 3, Json::parse(R"({"tap": "Canvas/NoSuchButton"})"));
+               },
+               "scene MirrorScene, play-through: step 3: 'Canvas/NoSuchButton' did not show within 20 s", false},
+        Damage{"wait for an object that never shows",
+               [](const fs::path& a, const fs::path&) {
+                 SetPlayThrough(a, "MirrorScene", 1, Json::parse(R"({"waitFor": "Canvas/Nowhere", "timeout": 5})"));
+               },
+               "scene MirrorScene, play-through: step 1: 'Canvas/Nowhere' did not show within 5 s", false},
+        Damage{"no play-through",
+               [](const fs::path& a, const fs::path&) {
+                 const fs::path file = a / "scenes/MirrorScene.json";
+                 Json doc = ReadJson(file);
+                 doc.erase("autoplay");
+                 WriteText(file, doc.dump());
+               },
+               "scene MirrorScene, play-through: it is missing or has no steps", false},
+        Damage{"empty play-through",
+               [](const fs::path& a, const fs::path&) { SetPlayThrough(a, "MirrorScene", -1, Json::array()); },
+               "scene MirrorScene, play-through: it is missing or has no steps", false},
+        Damage{"no consent watcher",
+               [](const fs::path& a, const fs::path&) { WriteText(a / "autoplay.json", R"({"watch": []})"); },
+               "scene SplashScreen: nothing moved the game on for 600 s of game time", false}));
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -536,12 +537,43 @@ TEST(PlayOptions, BadArgumentsAreRefusedWithAReason) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"play", "--levels"}, "--levels needs a value"},
       {{"play", "--levels", "x"}, "--levels takes a whole number"},
+      {{"play", "--levels", "-2"}, "--levels takes a whole number"},
       {{"play", "--seconds", "-1"}, "--seconds takes a number of seconds"},
+      {{"play", "--seconds", "nan"}, "--seconds takes a number of seconds"},
+      {{"play", "--seconds", "inf"}, "--seconds takes a number of seconds"},
+      {{"play", "--seconds", "1e400"}, "--seconds takes a number of seconds"},
+      {{"play", "--seconds", " 5"}, "--seconds takes a number of seconds"},
+      {{"play", "--seed", "-1"}, "--seed takes a whole number"},
       {{"play", "--fly"}, "unknown option '--fly'"},
+      {{"scenes", "--bogus"}, "unknown option '--bogus' of scenes (it takes --assets DIR)"},
+      {{"help", "--all"}, "help takes no options"},
       {{"dance"}, "unknown command 'dance'"},
   };
-  for (const auto& [args, error] : cases) EXPECT_EQ(app::ParseCommandLine(args).error, error);
+  for (const auto& [args, error] : cases) EXPECT_EQ(app::ParseCommandLine(args).error, error) << args.back();
   EXPECT_EQ(app::ParseCommandLine({"--help"}).command, "help");
+  EXPECT_EQ(app::ParseCommandLine({"play", "--seconds", "2.5", "--seed", "18446744073709551615"}).error, "");
+  EXPECT_EQ(app::ParseCommandLine({"scenes", "--assets", "elsewhere"}).options.assetsDir, "elsewhere");
+  // The process says why and ends with status 2.
+  const std::string command = std::string(KIVO_GAME_BINARY) + " scenes --bogus 2>&1";
+  std::FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(out);
+  std::string said;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) said.append(buf, n);
+  const int status = ::pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_NE(said.find("kivo-game: unknown option '--bogus' of scenes"), std::string::npos) << said;
+}
+
+TEST_F(PlayRuns, ASnapshotsPathThatIsNoWritableFolderIsRefused) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "a-file") << "x";
+  for (const fs::path& snapshots : {dir / "a-file", dir / "a-file" / "below"}) {
+    PlayRun run = Play(dir / "data", {"--snapshots", snapshots.string(), "--levels", "1"});
+    EXPECT_EQ(run.code, 2) << snapshots;
+    EXPECT_EQ(run.road.find("scene "), std::string::npos) << run.road;
+  }
 }
 
 }  // namespace

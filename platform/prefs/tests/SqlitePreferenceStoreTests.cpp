@@ -231,6 +231,115 @@ INSTANTIATE_TEST_SUITE_P(Damages, UnreadableFileTest,
                                                   }}),
                          [](const ::testing::TestParamInfo<Damage>& param) { return std::string(param.param.name); });
 
+// The leaf pages of the prefs table in key order, with how many rows each holds, from SQLite's own page
+// statistics.
+struct Leaf {
+  int page;
+  int rows;
+};
+std::vector<Leaf> Leaves(const fs::path& file) {
+  std::vector<Leaf> leaves;
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return leaves;
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT pageno, ncell FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY path",
+                     -1, &rows, nullptr);
+  while (rows && sqlite3_step(rows) == SQLITE_ROW)
+    leaves.push_back({sqlite3_column_int(rows, 0), sqlite3_column_int(rows, 1)});
+  sqlite3_finalize(rows);
+  return leaves;
+}
+
+struct SalvageCase {
+  const char* name;
+  // Damages the (closed) store of kRows rows; answers how many rows it leaves readable.
+  int (*apply)(const fs::path& file);
+  const char* why;  // in the note
+};
+constexpr int kRows = 400;
+
+void PrintTo(const SalvageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// 192 bytes of garbage over the start of one leaf page (its header and cell pointers).
+int DamageLeaf(const fs::path& file, size_t (*pick)(size_t leaves)) {
+  const auto leaves = Leaves(file);
+  if (leaves.size() < 3) return -1;
+  const Leaf& leaf = leaves[pick(leaves.size())];
+  WriteBytes(file, std::string(192, '\xab'), static_cast<std::streamoff>(leaf.page - 1) * 1024);
+  return kRows - leaf.rows;
+}
+
+class SalvageTest : public SqlitePreferenceStoreTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+// What still reads of a damaged store is copied into the fresh one that takes its place; the damaged
+// file is kept aside as it was, and the player is told.
+TEST_P(SalvageTest, EveryReadableRowIsKeptAndTheOldFileMovedAside) {
+  {
+    SqlitePreferenceStore store(File());
+    for (int i = 0; i < kRows; ++i) store.SetString(KeyOf(0, i), std::string(40, 'v'));
+  }
+  const int readable = GetParam().apply(File());
+  ASSERT_GE(readable, 0);
+  const std::string damaged = ReadBytes(File());
+
+  {
+    LogCapture log;
+    SqlitePreferenceStore store(File());
+    ASSERT_TRUE(store.IsOpen());
+    int kept = 0;
+    for (int i = 0; i < kRows; ++i) kept += store.HasKey(KeyOf(0, i)) ? 1 : 0;
+    EXPECT_EQ(kept, readable);
+    ASSERT_EQ(store.Notes().size(), 1u);
+    EXPECT_NE(store.Notes()[0].find(GetParam().why), std::string::npos) << store.Notes()[0];
+    EXPECT_NE(store.Notes()[0].find(std::to_string(readable) + " readable value"), std::string::npos)
+        << store.Notes()[0];
+    store.SetInt("coins", 5);
+  }
+  const auto moved = MovedAside(_folder.Path());
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadBytes(moved[0]), damaged);
+
+  LogCapture log;
+  SqlitePreferenceStore reopened(File());
+  EXPECT_TRUE(reopened.Notes().empty());
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "[Prefs]")) << log.Joined();
+  EXPECT_EQ(reopened.GetInt("coins"), 5);
+  int kept = 0;
+  for (int i = 0; i < kRows; ++i) kept += reopened.HasKey(KeyOf(0, i)) ? 1 : 0;
+  EXPECT_EQ(kept, readable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, SalvageTest,
+    ::testing::Values(
+        SalvageCase{"FirstPage", [](const fs::path& f) { return DamageLeaf(f, [](size_t) -> size_t { return 0; }); },
+                    "was damaged"},
+        SalvageCase{"MiddlePage",
+                    [](const fs::path& f) { return DamageLeaf(f, [](size_t n) -> size_t { return n / 2; }); },
+                    "was damaged"},
+        SalvageCase{"LastPage",
+                    [](const fs::path& f) { return DamageLeaf(f, [](size_t n) -> size_t { return n - 1; }); },
+                    "was damaged"},
+        // Our three columns are still read from a table that has more; one of its rows is of no known type.
+        SalvageCase{"AnotherLayout",
+                    [](const fs::path& f) {
+                      fs::remove(f);
+                      sqlite3* raw = nullptr;
+                      sqlite3_open(f.c_str(), &raw);
+                      std::string sql = "CREATE TABLE prefs (key TEXT PRIMARY KEY, type INTEGER, value, extra);";
+                      for (int i = 0; i < kRows; ++i)
+                        sql +=
+                            "INSERT INTO prefs VALUES ('" + KeyOf(0, i) + "', " + (i == 7 ? "9" : "2") + ", 'v', 1);";
+                      sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr);
+                      sqlite3_close(raw);
+                      return kRows - 1;
+                    },
+                    "another layout (key PRIMARY KEY, type, value, extra)"}),
+    [](const ::testing::TestParamInfo<SalvageCase>& param) { return std::string(param.param.name); });
+
 TEST_F(SqlitePreferenceStoreTest, FileThatCannotBeOpenedKeepsValuesForTheRun) {
   LogCapture log;
   SqlitePreferenceStore store(_folder.Path() / "missing" / "prefs.db");

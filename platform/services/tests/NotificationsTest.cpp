@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/WallClock.h"
 #include "platform/services/DeviceClock.h"
 #include "platform/services/LocalNotifications.h"
 
@@ -39,6 +43,24 @@ TEST_F(Notifications, TheDeviceClockRunsOnFromTheTimeATestSets) {
   EXPECT_EQ(DeviceClock::Text(DeviceClock::LocalNow()), "2024-05-03 18:30:02");
   DeviceClock::SetLocalNow(DeviceClock::At(2024, 12, 31, 23, 59, 59) + std::chrono::seconds(1));
   EXPECT_EQ(DeviceClock::Text(DeviceClock::LocalNow()), "2025-01-01 00:00:00");
+}
+
+// Unset, the phone's clock is the one clock: on simulated time it shows the time played, so a
+// notification falls due when the game's records say its time has come.
+TEST_F(Notifications, UnsetTheDeviceClockReadsTheOneClock) {
+  DeviceClock::Reset();
+  const auto start = std::chrono::sys_days{std::chrono::year{2031} / 1 / 15} + std::chrono::hours(9);
+  engine::WallClock::StartSimulated(start);
+  const auto local = [](std::chrono::system_clock::time_point t) {
+    std::time_t time = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&time, &tm);
+    return DeviceClock::At(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  };
+  EXPECT_EQ(DeviceClock::Text(DeviceClock::LocalNow()), DeviceClock::Text(local(start)));
+  engine::WallClock::Advance(7200.0);
+  EXPECT_EQ(DeviceClock::Text(DeviceClock::LocalNow()), DeviceClock::Text(local(start + std::chrono::hours(2))));
+  engine::WallClock::UseSystemClock();
 }
 
 TEST_F(Notifications, ScheduledOnesShowWhenTheirTimeComesAndATapOpensTheApp) {
