@@ -1,7 +1,7 @@
 #include "flow/AdsSetup.h"
 
-#include "ads/IAdManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
 #include "flow/RewardPages.h"
 #include "flow/WeeklyPage.h"
 #include "platform/assets/Resources.h"

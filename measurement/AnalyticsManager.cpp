@@ -4,16 +4,16 @@
 #include <exception>
 #include <utility>
 
-#include "ads/IAdManager.h"
 #include "core/IABTestingManager.h"
 #include "core/IDataManager.h"
 #include "core/IGameEventManager.h"
 #include "core/KivoExtensions.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IConsentManager.h"
+#include "core/contracts/IUIManager.h"
 #include "core/platform/KivoPlatform.h"
 #include "measurement/EventText.h"
-#include "measurement/IConsentManager.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 namespace {
