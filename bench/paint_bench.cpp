@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
 #include <vector>
@@ -129,6 +130,25 @@ void BM_TextureBlockCopy64Into2048(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }
 BENCHMARK(BM_TextureBlockCopy64Into2048);
+
+// The limit for the copy above: the same rows moved by memcpy between plain buffers of the same size.
+void BM_MemcpyBlock64Into2048(benchmark::State& state) {
+  std::vector<uint32_t> canvas(2048 * 2048), block(64 * 64, 0xff4080ffu);
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> place(0, 2048 - 64);
+  std::vector<std::pair<int, int>> places(4096);
+  for (auto& p : places) p = {place(rng), place(rng)};
+  size_t next = 0;
+  for (auto _ : state) {
+    const auto [x, y] = places[next++ % places.size()];
+    for (int row = 0; row < 64; ++row)
+      std::memcpy(&canvas[static_cast<size_t>(y + row) * 2048 + static_cast<size_t>(x)],
+                  &block[static_cast<size_t>(row) * 64], 64 * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 64 * 64);
+}
+BENCHMARK(BM_MemcpyBlock64Into2048);
 
 // --- Brush stamps: a 64 x 64 round soft brush at random places and angles in a 2048 x 2048 canvas ---
 
