@@ -13,7 +13,8 @@
 namespace kivo::backend {
 namespace {
 
-// Ends on NORMAL: a commit reaches the OS before it returns, without a flush to the device each time.
+// Ends on OFF: commits reach the OS before they return and are never flushed to the device. A machine
+// that loses power may lose the last ones, which a local stand-in can afford.
 const char* kSchema = R"sql(
 PRAGMA journal_mode=WAL;
 CREATE TABLE IF NOT EXISTS accounts(
@@ -29,7 +30,7 @@ CREATE TABLE IF NOT EXISTS events(
 CREATE TABLE IF NOT EXISTS data_requests(
   id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, kivo_user_id TEXT NOT NULL, email TEXT,
   phone TEXT, received_ms INTEGER NOT NULL);
-PRAGMA synchronous=NORMAL;
+PRAGMA synchronous=OFF;
 )sql";
 
 // An sqlite3_exec callback keeping the first value of the first row in the std::string at `out`.
