@@ -196,6 +196,14 @@ void BM_BrushStamp64(benchmark::State& state) {
 }
 BENCHMARK(BM_BrushStamp64)->DenseRange(0, 6);
 
+// Alpha blending with the portable vector code only.
+void BM_BrushStamp64PortableVectors(benchmark::State& state) {
+  kivo::DBW_Brush::UseWidestVectors = false;
+  BM_BrushStamp64(state);
+  kivo::DBW_Brush::UseWidestVectors = true;
+}
+BENCHMARK(BM_BrushStamp64PortableVectors)->Arg(0);
+
 // The same alpha-blend stamps as a plain loop over the stamp rectangle, one GetPixel, bilinear shape
 // sample and SetPixel per pixel.
 void BM_BrushStamp64PlainPixelLoop(benchmark::State& state) {
