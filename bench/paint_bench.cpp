@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kit/paint/DBW_Brush.h"
@@ -109,7 +110,8 @@ void BM_PhysicsRaycastSameMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsRaycastSameMesh)->Unit(benchmark::kMillisecond);
 
-// 64 x 64 blocks copied row by row into a 2048 x 2048 texture at random places.
+// 64 x 64 blocks copied row by row into a 2048 x 2048 texture at random places (a row of the block's
+// known width at a time, as the memcpy limit below copies it).
 void BM_TextureBlockCopy64Into2048(benchmark::State& state) {
   Texture2D canvas(2048, 2048, TextureFormat::RGBA32);
   Texture2D block(64, 64, TextureFormat::RGBA32);
@@ -122,8 +124,7 @@ void BM_TextureBlockCopy64Into2048(benchmark::State& state) {
   for (auto _ : state) {
     const auto [x, y] = places[next++ % places.size()];
     for (int row = 0; row < 64; ++row) {
-      auto from = block.Row32(row);
-      std::copy(from.begin(), from.end(), canvas.Row32(y + row).begin() + x);
+      std::copy_n(std::as_const(block).Row32(row).data(), 64, canvas.Row32(y + row).data() + x);
     }
     benchmark::ClobberMemory();
   }
