@@ -30,8 +30,8 @@ constexpr float kAngularDamping = 0.05f;
 // A dynamic body slower than these for Bullet's deactivation time (2 s) sleeps until something wakes it:
 // a push, a move, a change of its own, another body or a kinematic one touching it, a solid collider
 // moved or a collider or body coming or going near it.
-constexpr float kSleepLinear = 0.05f;   // metres per second
-constexpr float kSleepAngular = 0.05f;  // radians per second
+constexpr float kSleepLinear = 0.2f;   // metres per second
+constexpr float kSleepAngular = 0.6f;  // radians per second
 // Steps in a row that must find the same contacts, with nothing awake and nothing changed, before the
 // next such steps are left out (their contacts repeat exactly).
 constexpr int kSteadySteps = 2;
