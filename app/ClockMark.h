@@ -6,7 +6,7 @@
 namespace app {
 
 // The latest moment of the one clock that a run on this data folder may have recorded, kept in the
-// folder, so that simulated time of the next run starts no earlier: a run that played 900 s in one wall
+// folder, so that the clock of the next run starts no earlier: a run that played 900 s in one wall
 // second would otherwise be followed by one that starts 899 s before what its records hold. While a run
 // plays, the mark is kept a while ahead of the clock, so a killed run still leaves it past every time it
 // recorded; a clean stop writes the moment itself.

@@ -161,29 +161,30 @@ class StandInAnswersFirst : public engine::EngineSystem {
   void SampleInput() override { services::WorkerThread::RunHeldTasks(); }
 };
 
-// One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that starts
-// at the launch's wall time, or later where an earlier run on the same data went past it, and moves on
-// with the frames.
+// One clock for the whole run, for as long as it lasts: the wall clock, or simulated time that moves on
+// with the frames. Either starts at the launch's wall time, or later where an earlier run on the same
+// data went past it.
 class RunClock {
  public:
-  RunClock(engine::Engine& engine, bool realtime, const std::filesystem::path& dataDir) : _realtime(realtime) {
+  RunClock(engine::Engine& engine, bool realtime, const std::filesystem::path& dataDir)
+      : _realtime(realtime), _mark(dataDir / "clock") {
+    const auto latest = _mark.Latest();
     if (realtime) {
       engine.SetClock(std::make_unique<engine::RealClock>());
-      engine::WallClock::UseSystemClock();
+      const auto now = std::chrono::system_clock::now();
+      engine::WallClock::UseSystemClock(latest > now ? latest - now : std::chrono::nanoseconds{});
     } else {
       engine.SetClock(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-      _mark.emplace(dataDir / "clock");
       // From a whole second, so that durations in whole milliseconds or seconds repeat from run to run.
       const ClockMark::time_point now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-      const auto start = std::max(now, _mark->Latest());
-      engine::WallClock::StartSimulated(start);
-      _mark->Keep(start);
+      engine::WallClock::StartSimulated(std::max(now, latest));
       services::WorkerThread::SetHeld(true);
       engine.System<StandInAnswersFirst>();
     }
+    _mark.Keep(engine::WallClock::Now());
   }
   ~RunClock() {
-    if (_mark) _mark->Stop(engine::WallClock::Now());
+    _mark.Stop(engine::WallClock::Now());
     services::WorkerThread::SetHeld(false);
     engine::WallClock::UseSystemClock();
   }
@@ -193,7 +194,7 @@ class RunClock {
   // On the wall clock frames come at the app's target frame rate, as on a phone; simulated time runs
   // as fast as the machine allows.
   void AwaitNextFrame() {
-    if (_mark) _mark->Keep(engine::WallClock::Now());
+    _mark.Keep(engine::WallClock::Now());
     if (!_realtime) return;
     const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
     const auto now = std::chrono::steady_clock::now();
@@ -204,7 +205,7 @@ class RunClock {
  private:
   bool _realtime;
   std::chrono::steady_clock::time_point _next = std::chrono::steady_clock::now();
-  std::optional<ClockMark> _mark;  // simulated time only
+  ClockMark _mark;
 };
 
 // Ctrl-C is a clean stop, like the end of --levels: the frame under way ends, then the app quits as it

@@ -2,7 +2,8 @@
 """Wall time from spawning kivo-game to its first "level-start" road line, cold and warm.
 
 Cold: a fresh data folder per run. Warm: a second run on the same folder (it resumes the saved scene).
-Run by hand:  bench/cold_start.py [--game build/app/kivo-game] [--runs 20]
+Every process runs on the one core given by --core, so that runs compare on the same footing.
+Run by hand:  bench/cold_start.py [--game build/app/kivo-game] [--runs 20] [--core 0] [-- kivo-game options]
 """
 
 import argparse
@@ -14,10 +15,15 @@ import tempfile
 import time
 
 
-def first_level_start(game, data_dir, extra):
+def pinned(core):
+    """The command prefix that keeps a process (and every thread it makes) on one core."""
+    return [] if core is None else ["taskset", "-c", str(core)]
+
+
+def first_level_start(game, data_dir, extra, core=None):
     """Seconds from spawn to the first level-start line; the run is stopped after one level."""
     start = time.perf_counter()
-    proc = subprocess.Popen([game, "play", "--levels", "1", "--data-dir", data_dir, *extra],
+    proc = subprocess.Popen(pinned(core) + [game, "play", "--levels", "1", "--data-dir", data_dir, *extra],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
     seen = None
     buffered = b""
@@ -45,17 +51,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", default=os.path.join(here, "..", "build", "app", "kivo-game"))
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--core", type=int, default=0, help="the core every timed process runs on")
     parser.add_argument("extra", nargs="*", help="further kivo-game options (after --)")
     args = parser.parse_args()
 
     cold, warm = [], []
     for _ in range(args.runs):
         with tempfile.TemporaryDirectory(prefix="kivo-cold-") as data:
-            cold.append(first_level_start(args.game, data, args.extra))
-            warm.append(first_level_start(args.game, data, args.extra))
+            cold.append(first_level_start(args.game, data, args.extra, args.core))
+            warm.append(first_level_start(args.game, data, args.extra, args.core))
     for name, samples in (("cold", cold), ("warm", warm)):
         print(f"{name}: median {median_ms(samples):6.1f} ms  min {min(samples) * 1000:6.1f}  "
-              f"max {max(samples) * 1000:6.1f}  ({len(samples)} runs)")
+              f"max {max(samples) * 1000:6.1f}  ({len(samples)} runs on core {args.core})")
+    print(f"warm / cold: {statistics.median(warm) / statistics.median(cold):.2f} (goal: warm <= cold <= 20 ms)")
 
 
 if __name__ == "__main__":

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kit/paint/DBW_Brush.h"
@@ -108,7 +110,8 @@ void BM_PhysicsRaycastSameMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsRaycastSameMesh)->Unit(benchmark::kMillisecond);
 
-// 64 x 64 blocks copied row by row into a 2048 x 2048 texture at random places.
+// 64 x 64 blocks copied row by row into a 2048 x 2048 texture at random places (a row of the block's
+// known width at a time, as the memcpy limit below copies it).
 void BM_TextureBlockCopy64Into2048(benchmark::State& state) {
   Texture2D canvas(2048, 2048, TextureFormat::RGBA32);
   Texture2D block(64, 64, TextureFormat::RGBA32);
@@ -121,14 +124,32 @@ void BM_TextureBlockCopy64Into2048(benchmark::State& state) {
   for (auto _ : state) {
     const auto [x, y] = places[next++ % places.size()];
     for (int row = 0; row < 64; ++row) {
-      auto from = block.Row32(row);
-      std::copy(from.begin(), from.end(), canvas.Row32(y + row).begin() + x);
+      std::copy_n(std::as_const(block).Row32(row).data(), 64, canvas.Row32(y + row).data() + x);
     }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }
 BENCHMARK(BM_TextureBlockCopy64Into2048);
+
+// The limit for the copy above: the same rows moved by memcpy between plain buffers of the same size.
+void BM_MemcpyBlock64Into2048(benchmark::State& state) {
+  std::vector<uint32_t> canvas(2048 * 2048), block(64 * 64, 0xff4080ffu);
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> place(0, 2048 - 64);
+  std::vector<std::pair<int, int>> places(4096);
+  for (auto& p : places) p = {place(rng), place(rng)};
+  size_t next = 0;
+  for (auto _ : state) {
+    const auto [x, y] = places[next++ % places.size()];
+    for (int row = 0; row < 64; ++row)
+      std::memcpy(&canvas[static_cast<size_t>(y + row) * 2048 + static_cast<size_t>(x)],
+                  &block[static_cast<size_t>(row) * 64], 64 * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 64 * 64);
+}
+BENCHMARK(BM_MemcpyBlock64Into2048);
 
 // --- Brush stamps: a 64 x 64 round soft brush at random places and angles in a 2048 x 2048 canvas ---
 
@@ -175,6 +196,14 @@ void BM_BrushStamp64(benchmark::State& state) {
   state.SetLabel(std::string(kivo::kDBW_BlendModeNames[state.range(0)]));
 }
 BENCHMARK(BM_BrushStamp64)->DenseRange(0, 6);
+
+// Alpha blending with the portable vector code only.
+void BM_BrushStamp64PortableVectors(benchmark::State& state) {
+  kivo::DBW_Brush::UseWidestVectors = false;
+  BM_BrushStamp64(state);
+  kivo::DBW_Brush::UseWidestVectors = true;
+}
+BENCHMARK(BM_BrushStamp64PortableVectors)->Arg(0);
 
 // The same alpha-blend stamps as a plain loop over the stamp rectangle, one GetPixel, bilinear shape
 // sample and SetPixel per pixel.

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Process-level figures of `kivo-game play`, each from fresh processes on one core:
 
-  cold start   wall time from the launch to the first level-start line (goal: at most 25 ms), as
+  cold start   wall time from the launch to the first level-start line (goal: at most 20 ms), as
                bench/cold_start.py measures it
-  full order   simulated game time over wall time of a run through the whole order (goal: at least 1,000x)
-  peak memory  the largest resident set of that run (goal: at most 100 MB)
+  full order   simulated game time over wall time of a run through the whole order, with the local
+               backend (the default) and with --offline, run in turn and shown side by side with their
+               ratio (goals: offline at least 3,000x on a quiet core, default at least 0.8 of offline)
+  peak memory  the largest resident set of those runs (goal: at most 100 MB)
 
-Usage: bench/whole_run.py [BUILD_DIR] (default: build)
+Usage: bench/whole_run.py [BUILD_DIR] [--core N] [--runs N]   (defaults: build, core 0, 3 runs)
 """
 
+import argparse
 import json
 import os
 import statistics
@@ -17,12 +20,9 @@ import sys
 import tempfile
 import time
 
-from cold_start import first_level_start
+from cold_start import first_level_start, pinned
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
-GAME = os.path.join(BUILD, "app", "kivo-game")
-ONE_CORE = ["taskset", "-c", "0"]
 
 
 def order_levels():
@@ -31,10 +31,11 @@ def order_levels():
     return len(names) - 1  # element 0 repeats element 1
 
 
-def full_order(levels):
+def full_order(game, levels, core, extra):
+    """(simulated seconds, wall seconds, peak MB) of one run through the order."""
     with tempfile.TemporaryDirectory() as data:
         start = time.monotonic()
-        proc = subprocess.Popen(ONE_CORE + [GAME, "play", "--levels", str(levels), "--data-dir", data],
+        proc = subprocess.Popen(pinned(core) + [game, "play", "--levels", str(levels), "--data-dir", data, *extra],
                                 stdout=subprocess.PIPE, text=True)
         road = proc.stdout.read()
         _, status, usage = os.wait4(proc.pid, 0)
@@ -46,17 +47,40 @@ def full_order(levels):
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--core", type=int, default=0, help="the core every timed process runs on")
+    parser.add_argument("--runs", type=int, default=3, help="runs of each full order (median shown)")
+    args = parser.parse_args()
+    game = os.path.join(args.build, "app", "kivo-game")
+
     starts = []
     for _ in range(7):
         with tempfile.TemporaryDirectory() as data:
-            starts.append(first_level_start(GAME, data, []))
+            starts.append(first_level_start(game, data, [], args.core))
     print(f"cold start: median {statistics.median(starts) * 1000:.1f} ms, best {min(starts) * 1000:.1f} ms "
-          "(goal: at most 25 ms)")
+          f"(goal: at most 20 ms; core {args.core})")
+
     levels = order_levels()
-    simulated, wall, peak = full_order(levels)
-    print(f"full order ({levels} levels): {simulated:.0f} s simulated in {wall:.2f} s wall, "
-          f"{simulated / wall:,.0f}x real time (goal: at least 1,000x)")
-    print(f"peak memory of the run: {peak:.1f} MB (goal: at most 100 MB)")
+    modes = {"default": [], "offline": ["--offline"]}
+    speeds = {name: [] for name in modes}
+    peaks = {name: [] for name in modes}
+    simulated = {name: 0.0 for name in modes}
+    for _ in range(args.runs):  # in turn, so that both see the machine alike
+        for name, extra in modes.items():
+            sim, wall, peak = full_order(game, levels, args.core, extra)
+            speeds[name].append(sim / wall)
+            peaks[name].append(peak)
+            simulated[name] = sim
+    default, offline = statistics.median(speeds["default"]), statistics.median(speeds["offline"])
+    print(f"full order ({levels} levels, median of {args.runs} runs each):")
+    print(f"  {'':8} {'simulated':>10} {'x real time':>12} {'peak MB':>8}")
+    for name in modes:
+        print(f"  {name:8} {simulated[name]:9.0f}s {statistics.median(speeds[name]):11,.0f}x "
+              f"{max(peaks[name]):8.1f}")
+    print(f"  default / offline: {default / offline:.2f} (goals: at least 0.8; offline at least 3,000x on a "
+          "quiet core)")
+    print(f"peak memory of the runs: {max(max(p) for p in peaks.values()):.1f} MB (goal: at most 100 MB)")
 
 
 if __name__ == "__main__":

@@ -88,6 +88,23 @@ template <typename F, typename M>
 DBW_INLINE Rgba<F> Pick(M m, const Rgba<F>& a, const Rgba<F>& b) {
   return {Pick(m, a.r, b.r), Pick(m, a.g, b.g), Pick(m, a.b, b.b), Pick(m, a.a, b.a)};
 }
+DBW_INLINE float Sqrt(float v) {
+  return std::sqrt(v);
+}
+// Correctly rounded, as std::sqrt is.
+DBW_INLINE vf8 Sqrt(vf8 v) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __m128 halves[2];
+  std::memcpy(halves, &v, sizeof(v));
+  halves[0] = _mm_sqrt_ps(halves[0]);
+  halves[1] = _mm_sqrt_ps(halves[1]);
+  std::memcpy(&v, halves, sizeof(v));
+  return v;
+#else
+  for (int i = 0; i < kLanes; ++i) v[i] = std::sqrt(v[i]);
+  return v;
+#endif
+}
 // clamp(t, 0, 1) as std::clamp has it.
 template <typename F>
 DBW_INLINE F Clamp01(F t) {
@@ -174,23 +191,29 @@ struct ReplaceFormula {
 };
 
 // The canvas as a normal map: x and y of the old normal plus the brush's push, z from the unit length
-// they leave (0 once they reach it), normalized, alpha repeating red.
+// they leave (0 once they reach it), normalized, alpha repeating red. Each step is the one the vector
+// types of the math library take for one pixel, in the same order.
 struct NormalFormula {
-  static Rgba<float> Apply(const Rgba<float>& old, const Rgba<float>* shape, const Rgba<float>* detail,
-                           const Constants& k) {
-    Vec2 n{old.r * 2.0f - 1.0f, old.g * 2.0f - 1.0f};
-    const Vec2 fromDetail = detail ? Vec2(detail->r * 2.0f - 1.0f, detail->g * 2.0f - 1.0f) : Vec2(0.0f);
+  template <typename F>
+  DBW_INLINE static Rgba<F> Apply(const Rgba<F>& old, const Rgba<F>* shape, const Rgba<F>* detail, const Constants& k) {
+    F nx = old.r * 2.0f - 1.0f, ny = old.g * 2.0f - 1.0f;
+    const F dx = detail ? detail->r * 2.0f - 1.0f : Splat<F>(0.0f);
+    const F dy = detail ? detail->g * 2.0f - 1.0f : Splat<F>(0.0f);
     if (!shape || k.shapeIsAlpha) {
-      const float o = shape ? k.opacity * shape->a : k.opacity;
-      n += o * (k.direction + fromDetail);
+      const F o = shape ? k.opacity * shape->a : Splat<F>(k.opacity);
+      nx = nx + o * (k.direction.x + dx);
+      ny = ny + o * (k.direction.y + dy);
     } else {
-      n += k.opacity * (Vec2(shape->r * 2.0f - 1.0f, shape->g * 2.0f - 1.0f) + fromDetail);
+      nx = nx + k.opacity * ((shape->r * 2.0f - 1.0f) + dx);
+      ny = ny + k.opacity * ((shape->g * 2.0f - 1.0f) + dy);
     }
-    const float z = std::sqrt(std::max(0.0f, 1.0f - n.x * n.x - n.y * n.y));
-    engine::Vec3 v(n, z);
-    const float length = glm::length(v);
-    v = length > 0.0f ? v / length : engine::Vec3(0.0f, 0.0f, 1.0f);
-    return {v.x * 0.5f + 0.5f, v.y * 0.5f + 0.5f, v.z * 0.5f + 0.5f, v.x * 0.5f + 0.5f};
+    const F left = 1.0f - nx * nx - ny * ny;
+    const F z = Sqrt(Pick(Greater(left, Splat<F>(0.0f)), left, Splat<F>(0.0f)));
+    const F length = Sqrt(nx * nx + ny * ny + z * z);
+    const auto some = Greater(length, Splat<F>(0.0f));
+    const F x = Pick(some, nx / length, Splat<F>(0.0f)), y = Pick(some, ny / length, Splat<F>(0.0f));
+    const F vz = Pick(some, z / length, Splat<F>(1.0f));
+    return {x * 0.5f + 0.5f, y * 0.5f + 0.5f, vz * 0.5f + 0.5f, x * 0.5f + 0.5f};
   }
 };
 
@@ -553,7 +576,7 @@ DBW_INLINE bool BlendChunk(const VectorJob& job, vf8 sa, vu8& words) {
     const vf8 one = vf8{} + 1.0f;
     const Rgba<vf8> shape{one, one, one, sa};
     const Rgba<vf8>* none = nullptr;
-    const Rgba<vf8> c = Formula::Apply(old, &shape, none, job.k);
+    const Rgba<vf8> c = Formula::Apply(old, job.quads ? &shape : none, none, job.k);
     out = ToBytes(c.r) | ToBytes(c.g) << 8 | ToBytes(c.b) << 16 | ToBytes(c.a) << 24;
   }
   words = live ? out : words;
@@ -620,7 +643,7 @@ DBW_INLINE void PaintVectorWith(DBW_BlendMode mode, const VectorJob& job) {
     case DBW_BlendMode::Replace:
       return WalkRowsFor<Isa, ReplaceFormula>(job);
     case DBW_BlendMode::NormalBlend:
-      break;
+      return WalkRowsFor<Isa, NormalFormula>(job);
   }
 }
 
@@ -669,7 +692,7 @@ void BoundStamp(const StampState& s, const ShapeQuads* quads, bool outline, Stam
 // The eight-at-a-time walk when the stamp allows it (the same pixels either way); false otherwise.
 bool TryPaintVector(DBW_BlendMode mode) {
   const StampState& s = Stamp();
-  if (s.canvas->format() != TextureFormat::RGBA32 || s.detail || mode == DBW_BlendMode::NormalBlend) return false;
+  if (s.canvas->format() != TextureFormat::RGBA32 || s.detail) return false;
   const ShapeQuads* quads = nullptr;
   if (s.shape) {
     quads = QuadsOf(*s.shape);
@@ -717,7 +740,7 @@ struct FormulaFor<DBW_BlendMode::Replace> : std::type_identity<ReplaceFormula> {
 template <DBW_BlendMode Mode>
 using FormulaOf = typename FormulaFor<Mode>::type;
 
-// The eight-at-a-time walk where it applies (NormalBlend never), else pixel by pixel.
+// The eight-at-a-time walk where it applies, else pixel by pixel.
 template <typename Formula>
 void PaintMode(DBW_BlendMode mode) {
   if (!TryPaintVector(mode)) WalkPixels<Formula>();

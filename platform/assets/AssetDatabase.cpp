@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
@@ -335,36 +337,60 @@ const char* ReadRegularFile(const std::filesystem::path& file, std::string& text
 
 }  // namespace
 
+namespace {
+
+// The documents parsed in this process, by file, with the text each was parsed from: the same text read
+// again (by another engine of the process) is not parsed again.
+std::shared_ptr<const Json> ParseOnce(const std::filesystem::path& file, std::string text) {
+  struct Parsed {
+    std::string text;
+    std::shared_ptr<const Json> document;
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Parsed> parsed;
+  std::string key = file.string();
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = parsed.find(key); it != parsed.end() && it->second.text == text) return it->second.document;
+  }
+  auto document = std::make_shared<const Json>(Json::parse(text));
+  std::lock_guard lock(mutex);
+  parsed.insert_or_assign(std::move(key), Parsed{std::move(text), document});
+  return document;
+}
+
+}  // namespace
+
 size_t AssetDatabase::TextNesting(std::string_view text) {
   return TextNestingUpTo(text, kMaxTextNesting);
 }
 
-std::optional<Json> AssetDatabase::ReadDocument(const std::filesystem::path& file, const std::string& label,
-                                                bool underRoot) {
+std::shared_ptr<const Json> AssetDatabase::ReadDocument(const std::filesystem::path& file, const std::string& label,
+                                                        bool underRoot) {
   // Names are checked already; a symbolic link (the file or a folder on its way) could still lead out.
   std::string real;
   if (underRoot && !StaysUnderRoot(file, real)) {
     Fail(label + ": leaves the assets folder (its real path is " + real + ")");
-    return std::nullopt;
+    return nullptr;
   }
   std::string text;
   if (const char* problem = ReadRegularFile(file, text)) {
     Fail(label + ": " + problem);
-    return std::nullopt;
+    return nullptr;
   }
   // The parser recurses once per level: refuse a text nested deeper than any scene could be before it
   // runs out of stack (an object of children costs two levels: the object and its list).
   if (const size_t depth = TextNesting(text); depth > kMaxTextNesting) {
     Fail(label + ": values nest deeper than " + std::to_string(kMaxTextNesting) + " levels");
-    return std::nullopt;
+    return nullptr;
   }
   try {
-    return Json::parse(text);
+    return ParseOnce(file, std::move(text));
   } catch (const Json::exception& e) {
     std::string what = e.what();
     if (auto cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
     Fail(label + ": malformed JSON: " + what);
-    return std::nullopt;
+    return nullptr;
   }
 }
 
@@ -454,20 +480,21 @@ bool AssetDatabase::RegisterScene(std::string_view name) {
     Operation op(*this);
     if (!CheckPath(name, "scene")) return false;
   }
-  _scenes[std::string(name)] = SceneEntry{"scenes/" + std::string(name) + ".json", std::nullopt, std::nullopt};
+  _scenes[std::string(name)] = SceneEntry{"scenes/" + std::string(name) + ".json", std::nullopt, nullptr};
   Engine::Current().RegisterScene(
       name, [n = std::string(name)](Scene& scene) { return AssetDatabase::Current().BuildNamedScene(scene, n); });
   return true;
 }
 
 void AssetDatabase::RegisterSceneFile(std::string_view name, std::filesystem::path file) {
-  _scenes[std::string(name)] = SceneEntry{file.string(), file, std::nullopt};
+  _scenes[std::string(name)] = SceneEntry{file.string(), file, nullptr};
   Engine::Current().RegisterScene(
       name, [n = std::string(name)](Scene& scene) { return AssetDatabase::Current().BuildNamedScene(scene, n); });
 }
 
 void AssetDatabase::RegisterSceneDocument(std::string_view name, Json document) {
-  _scenes[std::string(name)] = SceneEntry{"scene '" + std::string(name) + "'", std::nullopt, std::move(document)};
+  _scenes[std::string(name)] =
+      SceneEntry{"scene '" + std::string(name) + "'", std::nullopt, std::make_shared<const Json>(std::move(document))};
   Engine::Current().RegisterScene(
       name, [n = std::string(name)](Scene& scene) { return AssetDatabase::Current().BuildNamedScene(scene, n); });
 }
@@ -477,16 +504,14 @@ const Json* AssetDatabase::SceneDocument(std::string_view name) {
   auto it = _scenes.find(name);
   if (it == _scenes.end()) {
     if (!CheckPath(name, "scene")) return nullptr;
-    it =
-        _scenes
-            .emplace(std::string(name), SceneEntry{"scenes/" + std::string(name) + ".json", std::nullopt, std::nullopt})
-            .first;
+    it = _scenes.emplace(std::string(name), SceneEntry{"scenes/" + std::string(name) + ".json", std::nullopt, nullptr})
+             .first;
   }
   SceneEntry& entry = it->second;
   if (!entry.document)
     entry.document =
         ReadDocument(entry.outside ? *entry.outside : _root / entry.label, entry.label, !entry.outside.has_value());
-  return entry.document ? &*entry.document : nullptr;
+  return entry.document.get();
 }
 
 bool AssetDatabase::BuildNamedScene(Scene& scene, const std::string& name) {

@@ -101,7 +101,7 @@ class AssetDatabase final : public EngineSystem {
   struct SceneEntry {
     std::string label;  // file as errors name it; under the root unless `outside`
     std::optional<std::filesystem::path> outside;
-    std::optional<Json> document;
+    std::shared_ptr<const Json> document;
   };
   // Groups nested loads so their errors are reported together once the outermost ends.
   class Operation {
@@ -120,7 +120,8 @@ class AssetDatabase final : public EngineSystem {
   void Fail(std::string text) { _errors.push_back(std::move(text)); }
   bool BuildNamedScene(Scene& scene, const std::string& name);
   // `underRoot`: the file must resolve to a real path under the root.
-  std::optional<Json> ReadDocument(const std::filesystem::path& file, const std::string& label, bool underRoot = true);
+  std::shared_ptr<const Json> ReadDocument(const std::filesystem::path& file, const std::string& label,
+                                           bool underRoot = true);
   bool CheckPath(std::string_view path, std::string_view what);
   // The root with its links followed, worked out once.
   const std::filesystem::path& RealRoot(std::error_code& ec) const;

@@ -13,6 +13,7 @@ std::atomic<bool> g_simulated{false};
 // without rounding drift.
 std::atomic<int64_t> g_startNs{0};
 std::atomic<double> g_seconds{0.0};
+std::atomic<int64_t> g_aheadNs{0};
 
 int64_t ToNs(WallClock::time_point t) {
   return std::chrono::duration_cast<Nanoseconds>(t.time_since_epoch()).count();
@@ -21,7 +22,9 @@ int64_t ToNs(WallClock::time_point t) {
 }  // namespace
 
 WallClock::time_point WallClock::Now() {
-  if (!g_simulated.load()) return std::chrono::system_clock::now();
+  if (!g_simulated.load())
+    return std::chrono::system_clock::now() +
+           std::chrono::duration_cast<time_point::duration>(Nanoseconds(g_aheadNs.load()));
   const auto offset = static_cast<int64_t>(std::llround(g_seconds.load() * 1e9));
   return time_point(std::chrono::duration_cast<time_point::duration>(Nanoseconds(g_startNs.load() + offset)));
 }
@@ -36,7 +39,8 @@ void WallClock::StartSimulated(time_point start) {
   g_simulated = true;
 }
 
-void WallClock::UseSystemClock() {
+void WallClock::UseSystemClock(std::chrono::nanoseconds ahead) {
+  g_aheadNs = ahead.count();
   g_simulated = false;
 }
 

@@ -27,6 +27,14 @@ constexpr float kMaxRayLength = 1.0e5f;
 constexpr float kMinHalfExtent = 0.0005f;
 constexpr float kFriction = 0.6f;
 constexpr float kAngularDamping = 0.05f;
+// A dynamic body slower than these for Bullet's deactivation time (2 s) sleeps until something wakes it:
+// a push, a move, a change of its own, another body or a kinematic one touching it, a solid collider
+// moved or a collider or body coming or going near it.
+constexpr float kSleepLinear = 0.2f;   // metres per second
+constexpr float kSleepAngular = 0.6f;  // radians per second
+// Steps in a row that must find the same contacts, with nothing awake and nothing changed, before the
+// next such steps are left out (their contacts repeat exactly).
+constexpr int kSteadySteps = 2;
 
 btVector3 Bt(const Vec3& v) {
   return {v.x, v.y, v.z};
@@ -146,6 +154,7 @@ struct Point {
   Vec3 point;
   Vec3 normalTowardA;
   float separation;
+  bool operator==(const Point&) const = default;
 };
 
 struct Touch {
@@ -154,6 +163,11 @@ struct Touch {
   Vec3 velocityA{0.0f}, velocityB{0.0f};  // before the step
   bool trigger = false;
   std::vector<Point> points;
+  bool operator==(const Touch& o) const {
+    return a.get() == o.a.get() && b.get() == o.b.get() && bodyA.get() == o.bodyA.get() &&
+           bodyB.get() == o.bodyB.get() && velocityA == o.velocityA && velocityB == o.velocityB &&
+           trigger == o.trigger && points == o.points;
+  }
 };
 
 bool AnyAnswers(GameObject& g, const char* method) {
@@ -271,6 +285,12 @@ struct PhysicsWorld::Impl {
   void PlaceBody(BodyRec& b);
   void ApplyPending(BodyRec& b);
   void WriteBack();
+  // Whether every dynamic body in the world sleeps (true when there is none).
+  bool AllAsleep() const;
+  void WakeAll();
+  // Wakes the sleeping bodies whose boxes meet the box (a solid collider moved or came there).
+  void WakeAround(const btVector3& lo, const btVector3& hi);
+  void WakeAround(const btCollisionObject& o);
   std::map<PairKey, Touch> Touching();
   ColliderRec* Resolve(const btCollisionObject* o, int index);
   void Collect(const btCollisionObject* o, std::vector<ColliderRec*>& out);
@@ -301,6 +321,12 @@ struct PhysicsWorld::Impl {
   };
   Epochs synced;
   bool membershipChanged = true;
+  // Counts every change Sync makes to the world; a step that finds it as the last step left it, with
+  // every dynamic body asleep, repeats that step's contacts.
+  uint64_t changes = 0;
+  uint64_t changesAtLastStep = 0;
+  bool wakeAll = false;
+  int steadySteps = 0;
   // Reused by every query.
   std::vector<const btCollisionObject*> rayFound;
   std::vector<ColliderRec*> rayCandidates;
@@ -413,9 +439,12 @@ static void ShapePose(const Collider& c, const shapes::Pose& pose, Vec3& positio
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderRec& r) {
+  const bool solid = !r.c->isTrigger();
   if (r.object) {
     world.removeCollisionObject(r.object.get());
     r.object.reset();
+    ++changes;
+    wakeAll = wakeAll || solid;  // what rested on it must fall
   }
   if (r.child && r.body)
     if (BodyRec* b = Find(*r.body)) b->dirty = true;
@@ -431,7 +460,9 @@ void PhysicsWorld::Impl::Place(ColliderRec& r) {
     if (r.c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object->setCollisionFlags(flags);
     r.object->setFriction(kFriction);
-    r.object->setActivationState(DISABLE_DEACTIVATION);
+    // A trigger is always awake, so that it meets any collider; a solid one only meets what is awake (it
+    // never moves by itself, and whatever sleeps beside it wakes when it is moved).
+    r.object->setActivationState(r.c->isTrigger() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     r.object->setUserIndex(kColliderTag);
     r.object->setUserPointer(&r);
     r.placed = false;
@@ -451,6 +482,8 @@ void PhysicsWorld::Impl::Place(ColliderRec& r) {
   Vec3 p;
   Quat q;
   ShapePose(*r.c, pose, p, q);
+  const bool solid = !r.c->isTrigger();
+  if (added && solid) WakeAround(*r.object);  // where it was
   r.object->setWorldTransform(Bt(p, q));
   r.object->setInterpolationWorldTransform(Bt(p, q));
   if (!added) {
@@ -458,6 +491,8 @@ void PhysicsWorld::Impl::Place(ColliderRec& r) {
   } else {
     world.updateSingleAabb(r.object.get());
   }
+  if (solid) WakeAround(*r.object);  // where it is now
+  ++changes;
   r.stamp = stamp;
   r.placed = true;
 }
@@ -465,7 +500,9 @@ void PhysicsWorld::Impl::Place(ColliderRec& r) {
 void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
   Rigidbody& rb = *b.rb;
   Vec3 linear = rb.velocity(), angular = rb.angularVelocity();
+  ++changes;
   if (b.body) {
+    wakeAll = true;
     linear = FromBt(b.body->getLinearVelocity());
     angular = FromBt(b.body->getAngularVelocity());
     world.removeRigidBody(b.body.get());
@@ -533,7 +570,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.children.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   b.body->setCollisionFlags(flags);
-  b.body->setActivationState(DISABLE_DEACTIVATION);
+  if (b.kinematic)
+    b.body->setActivationState(DISABLE_DEACTIVATION);  // moved by its transform, it wakes what it meets
+  else
+    b.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
   b.body->setUserIndex(kBodyTag);
   b.body->setUserPointer(&b);
   int k = rb.constraints();
@@ -568,7 +608,9 @@ void PhysicsWorld::Impl::PlaceBody(BodyRec& b) {
       btTransform t = Bt(pose.position, pose.rotation) * b.offset;
       b.body->setWorldTransform(t);
       b.body->setInterpolationWorldTransform(t);
+      b.body->activate(true);
       world.updateSingleAabb(b.body.get());
+      ++changes;
     }
     b.stamp = stamp;
   }
@@ -601,13 +643,20 @@ void PhysicsWorld::Impl::PlaceBody(BodyRec& b) {
   }
   if (moved) {
     if (!b.direct) b.compound->recalculateLocalAabb();
+    b.body->activate(true);
     world.updateSingleAabb(b.body.get());
+    ++changes;
   }
 }
 
 void PhysicsWorld::Impl::ApplyPending(BodyRec& b) {
   auto& p = b.rb->pending();
+  const bool any = p.velocitySet || p.angularVelocitySet || p.velocityChange != Vec3(0.0f) || p.impulse != Vec3(0.0f) ||
+                   p.force != Vec3(0.0f);
+  if (!any) return;
+  ++changes;
   if (b.body && !b.kinematic) {
+    b.body->activate(true);
     if (p.velocitySet) b.body->setLinearVelocity(Bt(b.rb->velocity()));
     if (p.angularVelocitySet) b.body->setAngularVelocity(Bt(b.rb->angularVelocity()));
     btVector3 dv = Bt(p.velocityChange) * b.body->getLinearFactor();
@@ -622,6 +671,10 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
   // A query needs no sync when nothing physics reads has changed anywhere since the last one.
   Epochs now{Transform::poseChanges(), Collider::changes(), Mesh::changes(), Engine::hierarchyRevision()};
   if (!stepping && !membershipChanged && now == synced) return;
+  if (membershipChanged) {
+    ++changes;
+    wakeAll = true;
+  }
   membershipChanged = false;
   // Where each collider belongs: a body's compound, or an object of its own.
   for (auto& r : colliders) {
@@ -654,6 +707,7 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
     PlaceBody(*b);
     if (stepping) ApplyPending(*b);
   }
+  if (wakeAll) WakeAll();
   retiredShapes.clear();
   retiredMeshes.clear();
   // Placing and writing back may have moved transforms themselves.
@@ -663,6 +717,10 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
 void PhysicsWorld::Impl::WriteBack() {
   for (auto& b : bodies) {
     if (!b->body || b->kinematic) continue;
+    if (!b->body->isActive()) {  // asleep: where the last step left it, and still
+      b->rb->StoreVelocities(FromBt(b->body->getLinearVelocity()), FromBt(b->body->getAngularVelocity()));
+      continue;
+    }
     btTransform t = b->body->getWorldTransform() * b->offset.inverse();
     Transform& tr = b->rb->transform();
     tr.SetPosition(FromBt(t.getOrigin()));
@@ -671,6 +729,30 @@ void PhysicsWorld::Impl::WriteBack() {
     b->rb->StoreVelocities(FromBt(b->body->getLinearVelocity()), FromBt(b->body->getAngularVelocity()));
     world.updateSingleAabb(b->body.get());
   }
+}
+
+bool PhysicsWorld::Impl::AllAsleep() const {
+  for (const auto& b : bodies)
+    if (b->body && !b->kinematic && b->body->isActive()) return false;
+  return true;
+}
+
+void PhysicsWorld::Impl::WakeAll() {
+  wakeAll = false;
+  for (auto& b : bodies)
+    if (b->body && !b->kinematic) b->body->activate(true);
+}
+
+void PhysicsWorld::Impl::WakeAround(const btVector3& lo, const btVector3& hi) {
+  const btVector3 reach(kContactOffset, kContactOffset, kContactOffset);
+  AabbCandidates near;
+  broadphase.aabbTest(lo - reach, hi + reach, near);
+  for (const btCollisionObject* o : near.found)
+    if (const BodyRec* b = AsBody(o); b && b->body && !b->kinematic && !b->body->isActive()) b->body->activate(true);
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject& o) {
+  if (const btBroadphaseProxy* proxy = o.getBroadphaseHandle()) WakeAround(proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
 ColliderRec* PhysicsWorld::Impl::Resolve(const btCollisionObject* o, int index) {
@@ -821,6 +903,8 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
   }
   _gravity = gravity;
   _impl->world.setGravity(Bt(gravity));
+  _impl->wakeAll = true;  // applied at the next sync
+  ++_impl->changes;
 }
 
 void PhysicsWorld::Add(Collider& collider) {
@@ -884,10 +968,24 @@ void PhysicsWorld::FixedStep(float dt) {
   m.Sync(true);
   for (auto& b : m.bodies)
     b->preVelocity = b->body && !b->kinematic ? FromBt(b->body->getLinearVelocity()) : Vec3(0.0f);
-  m.world.stepSimulation(dt, 0);
-  m.WriteBack();
+  // Nothing awake and nothing changed since a run of steps that found the same contacts: this step would
+  // find them again, so it is left out and they are sent as they were.
+  const bool idle = m.changes == m.changesAtLastStep && m.AllAsleep();
+  std::map<PairKey, Touch> now;
+  if (idle && m.steadySteps >= kSteadySteps) {
+    // The broadphase reorganises itself a little on every step, and the order it finds later pairs in
+    // depends on that: it takes its step as ever.
+    m.world.updateAabbs();
+    m.world.computeOverlappingPairs();
+    now = m.pairs;
+  } else {
+    m.world.stepSimulation(dt, 0);
+    m.WriteBack();
+    now = m.Touching();
+    m.steadySteps = idle && m.AllAsleep() && now == m.pairs ? m.steadySteps + 1 : 0;
+  }
+  m.changesAtLastStep = m.changes;
 
-  std::map<PairKey, Touch> now = m.Touching();
   enum class Phase { Enter, Stay, Exit };
   struct Event {
     Phase phase;

@@ -18,6 +18,11 @@ class Rigidbody;
 // parted. A pair touches when a trigger overlaps another collider (any two, moving or not) or when two
 // solid colliders, at least one on a dynamic body, are within the contact offset. Queries see the
 // transforms as they are at the moment of the query.
+//
+// A dynamic body that has come to rest sleeps (still, velocities zero, its contacts kept) until something
+// changes its situation: a push, a move or a change of its own, a body touching it, a solid collider moved
+// against it or coming or going. A step in which nothing is awake and nothing has changed since steps that
+// found the same contacts sends those contacts again without simulating.
 class PhysicsWorld final : public EngineSystem {
  public:
   // Solid contacts count from this separation on.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -470,10 +471,26 @@ std::optional<PreferenceValue> SqlitePreferenceStore::Find(std::string_view key)
   return value ? std::optional<PreferenceValue>(*value) : std::nullopt;
 }
 
+namespace {
+
+// Equal as stored: a float by its bits (0 and -0 differ, a NaN equals itself).
+bool SameBits(const PreferenceValue& a, const PreferenceValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* f = std::get_if<float>(&a))
+    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+}  // namespace
+
 void SqlitePreferenceStore::Put(std::string_view key, PreferenceValue value) {
   std::string error;
   {
     std::lock_guard lock(_mutex);
+    // A value stored as it is already needs no write (one still unsaved is written again below).
+    if (const PreferenceValue* stored = _table.Find(key);
+        stored && SameBits(*stored, value) && _db && !_unsaved.deleteAll && !_unsaved.keys.contains(key))
+      return;
     if (_db && !_unsaved.deleteAll) {
       if (_db->Upsert(key, value) == SQLITE_OK) {
         if (auto it = _unsaved.keys.find(key); it != _unsaved.keys.end()) _unsaved.keys.erase(it);

@@ -179,10 +179,15 @@ TEST(AcrossRuns, EveryTrackedEventIsStoredOrStaysQueuedAtEachCleanStop) {
   for (const auto& id : queued) EXPECT_TRUE(trackedIds.count(id)) << id;
 }
 
-// On simulated time a run plays far faster than the wall clock: the next run on the same data starts its
-// clock where the last one left off, so no duration comes out negative and nothing is stamped before
-// what was already recorded.
-TEST(AcrossRuns, ALongRunThenAShortOneShowNoNegativeDurationAnywhere) {
+// On simulated time a run plays far faster than the wall clock: the next run on the same data, on
+// simulated time or on the wall clock, starts its clock where the last one left off, so no duration
+// comes out negative and nothing is stamped before what was already recorded.
+// The runs after the long one. What a run on the wall clock tracked may wait on the device for the
+// next run to send it, with the stamp it was tracked at.
+using Runs = std::vector<std::vector<std::string>>;
+class ALongRunThenAShortOne : public ::testing::TestWithParam<Runs> {};
+
+TEST_P(ALongRunThenAShortOne, ShowNoNegativeDurationAnywhere) {
   engine::TempFolder folder("kivo-clock");
   const fs::path data = folder.Path() / "data";
   const e2e::PlayRun first = e2e::Play(data, {"--levels", "12"});
@@ -192,8 +197,10 @@ TEST(AcrossRuns, ALongRunThenAShortOneShowNoNegativeDurationAnywhere) {
   for (const auto& e : before) firstLatest = std::max(firstLatest, e.timestamp);
   ASSERT_FALSE(before.empty());
   engine::LogCapture log;
-  const e2e::PlayRun second = e2e::Play(data, {"--levels", "2"});
-  ASSERT_EQ(second.code, 0) << second.road;
+  for (const auto& args : GetParam()) {
+    const e2e::PlayRun next = e2e::Play(data, args);
+    ASSERT_EQ(next.code, 0) << next.road;
+  }
   // The ad rules' own reckoning of the time since the last interstitial.
   EXPECT_FALSE(log.Contains("Time Since Last Interstitial: -")) << log.Joined();
 
@@ -211,10 +218,15 @@ TEST(AcrossRuns, ALongRunThenAShortOneShowNoNegativeDurationAnywhere) {
     }
     if (earlier.count(e.replayId)) continue;
     ++later;
-    EXPECT_GE(e.timestamp, firstLatest) << e.name << " of the second run is stamped before the first run's last";
+    EXPECT_GE(e.timestamp, firstLatest) << e.name << " of a later run is stamped before the first run's last";
   }
   EXPECT_GT(later, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(AcrossRuns, ALongRunThenAShortOne,
+                         ::testing::Values(Runs{{"--levels", "2"}},
+                                           Runs{{"--realtime", "--seconds", "3"}, {"--levels", "1"}}),
+                         [](const auto& param) { return param.index == 0 ? "OnSimulatedTime" : "OnTheWallClock"; });
 
 // --- Saved progress the data folder can no longer keep as it is ---------------------------------------
 

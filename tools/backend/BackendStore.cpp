@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Log.h"
@@ -13,7 +14,8 @@
 namespace kivo::backend {
 namespace {
 
-// Ends on NORMAL: a commit reaches the OS before it returns, without a flush to the device each time.
+// Ends on OFF: commits reach the OS before they return and are never flushed to the device. A machine
+// that loses power may lose the last ones, which a local stand-in can afford.
 const char* kSchema = R"sql(
 PRAGMA journal_mode=WAL;
 CREATE TABLE IF NOT EXISTS accounts(
@@ -29,7 +31,7 @@ CREATE TABLE IF NOT EXISTS events(
 CREATE TABLE IF NOT EXISTS data_requests(
   id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, kivo_user_id TEXT NOT NULL, email TEXT,
   phone TEXT, received_ms INTEGER NOT NULL);
-PRAGMA synchronous=NORMAL;
+PRAGMA synchronous=OFF;
 )sql";
 
 // An sqlite3_exec callback keeping the first value of the first row in the std::string at `out`.
@@ -52,13 +54,24 @@ bool SameHash(const std::string& a, const std::string& b) {
   return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// A prepared statement with bound values; finalised when it goes.
+// A statement with bound values, prepared once per connection and kept in `prepared`; made ready for the
+// next use when it goes.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  Statement(sqlite3* db, std::unordered_map<std::string, sqlite3_stmt*>& prepared, const char* sql) {
+    auto [it, fresh] = prepared.try_emplace(sql, nullptr);
+    if (fresh && sqlite3_prepare_v2(db, sql, -1, &it->second, nullptr) != SQLITE_OK) {
+      const std::string error = sqlite3_errmsg(db);
+      sqlite3_finalize(it->second);
+      prepared.erase(it);
+      throw std::runtime_error(error);
+    }
+    _stmt = it->second;
   }
-  ~Statement() { sqlite3_finalize(_stmt); }
+  ~Statement() {
+    sqlite3_reset(_stmt);
+    sqlite3_clear_bindings(_stmt);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -100,6 +113,7 @@ class Statement {
 BackendStore::BackendStore(std::filesystem::path file) : _file(std::move(file)) {}
 
 BackendStore::~BackendStore() {
+  for (auto& [sql, statement] : _prepared) sqlite3_finalize(statement);
   if (_db) sqlite3_close(_db);
 }
 
@@ -167,7 +181,7 @@ bool BackendStore::OpenFile(std::string& error, bool& unreadable) {
 BackendStore::NewAccount BackendStore::CreateAccount(int64_t nowMs) {
   NewAccount a{engine::SecureRandom::NewUuid(), engine::SecureRandom::Hex(32), engine::SecureRandom::Hex(32)};
   std::lock_guard lock(_mutex);
-  Statement s(_db,
+  Statement s(_db, _prepared,
               "INSERT INTO accounts(kivo_user_id, auth_token_hash, device_token_hash, created_ms) VALUES(?,?,?,?)");
   s.Bind(1, a.kivoUserId).Bind(2, Hash(a.authToken)).Bind(3, Hash(a.deviceToken)).Bind(4, nowMs).Step();
   return a;
@@ -176,7 +190,7 @@ BackendStore::NewAccount BackendStore::CreateAccount(int64_t nowMs) {
 bool BackendStore::CheckAccount(const std::string& kivoUserId, const std::string& authToken,
                                 const std::optional<std::string>& deviceToken) {
   std::lock_guard lock(_mutex);
-  Statement s(_db, "SELECT auth_token_hash, device_token_hash FROM accounts WHERE kivo_user_id = ?");
+  Statement s(_db, _prepared, "SELECT auth_token_hash, device_token_hash FROM accounts WHERE kivo_user_id = ?");
   s.Bind(1, kivoUserId);
   if (!s.Step()) return false;
   if (!SameHash(s.Text(0), Hash(authToken))) return false;
@@ -185,21 +199,21 @@ bool BackendStore::CheckAccount(const std::string& kivoUserId, const std::string
 
 void BackendStore::RecordConsent(const std::string& kivoUserId, bool adConsent, bool analyticsConsent) {
   std::lock_guard lock(_mutex);
-  Statement s(_db, "UPDATE accounts SET ad_consent = ?, analytics_consent = ? WHERE kivo_user_id = ?");
+  Statement s(_db, _prepared, "UPDATE accounts SET ad_consent = ?, analytics_consent = ? WHERE kivo_user_id = ?");
   s.Bind(1, int64_t{adConsent}).Bind(2, int64_t{analyticsConsent}).Bind(3, kivoUserId).Step();
 }
 
 std::string BackendStore::CreateSession(const std::string& kivoUserId, int64_t nowMs) {
   std::string id = engine::SecureRandom::Hex(16);
   std::lock_guard lock(_mutex);
-  Statement s(_db, "INSERT INTO sessions(session_id, kivo_user_id, created_ms) VALUES(?,?,?)");
+  Statement s(_db, _prepared, "INSERT INTO sessions(session_id, kivo_user_id, created_ms) VALUES(?,?,?)");
   s.Bind(1, id).Bind(2, kivoUserId).Bind(3, nowMs).Step();
   return id;
 }
 
 std::optional<std::string> BackendStore::CheckSession(const std::string& sessionId, int64_t nowMs, int64_t lifetimeMs) {
   std::lock_guard lock(_mutex);
-  Statement s(_db, "SELECT kivo_user_id, created_ms, expired FROM sessions WHERE session_id = ?");
+  Statement s(_db, _prepared, "SELECT kivo_user_id, created_ms, expired FROM sessions WHERE session_id = ?");
   s.Bind(1, sessionId);
   if (!s.Step() || s.Int(2) != 0 || nowMs - s.Int(1) > lifetimeMs) return std::nullopt;
   return s.Text(0);
@@ -216,7 +230,7 @@ size_t BackendStore::AddEvents(const std::string& sessionId, const std::string& 
   Exec("BEGIN");
   size_t added = 0;
   try {
-    Statement s(_db,
+    Statement s(_db, _prepared,
                 "INSERT OR IGNORE INTO events(replay_id, session_id, kivo_user_id, name, timestamp_ms, data, "
                 "game_session_id, is_offline, received_ms) VALUES(?,?,?,?,?,?,?,?,?)");
     for (const auto& e : events) {
@@ -251,34 +265,35 @@ size_t BackendStore::AddEvents(const std::string& sessionId, const std::string& 
 void BackendStore::AddDataRequest(const std::string& kind, const std::string& kivoUserId,
                                   const orvel::DataAccessInput& input, int64_t nowMs) {
   std::lock_guard lock(_mutex);
-  Statement s(_db, "INSERT INTO data_requests(kind, kivo_user_id, email, phone, received_ms) VALUES(?,?,?,?,?)");
+  Statement s(_db, _prepared,
+              "INSERT INTO data_requests(kind, kivo_user_id, email, phone, received_ms) VALUES(?,?,?,?,?)");
   s.Bind(1, kind).Bind(2, kivoUserId).Bind(3, input.email).Bind(4, input.phone).Bind(5, nowMs).Step();
 }
 
 size_t BackendStore::EventCount() {
   std::lock_guard lock(_mutex);
-  Statement s(_db, "SELECT COUNT(*) FROM events");
+  Statement s(_db, _prepared, "SELECT COUNT(*) FROM events");
   s.Step();
   return static_cast<size_t>(s.Int(0));
 }
 
 size_t BackendStore::AccountCount() {
   std::lock_guard lock(_mutex);
-  Statement s(_db, "SELECT COUNT(*) FROM accounts");
+  Statement s(_db, _prepared, "SELECT COUNT(*) FROM accounts");
   s.Step();
   return static_cast<size_t>(s.Int(0));
 }
 
 size_t BackendStore::DataRequestCount() {
   std::lock_guard lock(_mutex);
-  Statement s(_db, "SELECT COUNT(*) FROM data_requests");
+  Statement s(_db, _prepared, "SELECT COUNT(*) FROM data_requests");
   s.Step();
   return static_cast<size_t>(s.Int(0));
 }
 
 std::vector<StoredEvent> BackendStore::Events() {
   std::lock_guard lock(_mutex);
-  Statement s(_db,
+  Statement s(_db, _prepared,
               "SELECT replay_id, session_id, kivo_user_id, name, timestamp_ms, data, game_session_id, is_offline "
               "FROM events ORDER BY received_ms, rowid");
   std::vector<StoredEvent> out;

@@ -7,12 +7,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/platform/OrderedTextMap.h"
 #include "core/platform/orvel/Orvel_types.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kivo::backend {
 
@@ -77,6 +79,7 @@ class BackendStore {
   std::filesystem::path _file;
   std::mutex _mutex;
   sqlite3* _db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> _prepared;  // by their text
   std::string _movedAside;
 };
 

@@ -193,3 +193,24 @@ TEST_F(AssetCycles, FailWithTheLoopNamed) {
 }
 
 }  // namespace
+
+// A file read again as it was, by another engine of the process, is not parsed again; a changed one is.
+TEST(SceneDocuments, AreParsedOncePerTextOfTheirFile) {
+  TempAssets folder;
+  folder.Write("scenes/Room.json", R"({"objects": [], "size": 1})");
+  const auto read = [&] {
+    Engine engine;
+    AssetDatabase::Current().SetRoot(folder.Path());
+    EXPECT_TRUE(AssetDatabase::Current().RegisterScene("Room"));
+    const Json* document = AssetDatabase::Current().SceneDocument("Room");
+    EXPECT_NE(document, nullptr);
+    return std::make_pair(document, document ? (*document)["size"].get<int>() : -1);
+  };
+  const auto first = read();
+  const auto again = read();
+  EXPECT_EQ(again.first, first.first);
+  EXPECT_EQ(again.second, 1);
+  folder.Write("scenes/Room.json", R"({"objects": [], "size": 2})");  // the same length
+  const auto changed = read();
+  EXPECT_EQ(changed.second, 2);
+}

@@ -150,3 +150,80 @@ TEST_F(Dynamics, BadValuesAreRefusedWithTheObjectNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames until the body's velocity reads exactly zero (it sleeps); -1 when it never does within `limit`.
+int FramesUntilAsleep(Engine& engine, const Rigidbody& body, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    engine.RunFrames(1);
+    if (body.velocity() == Vec3(0.0f) && body.angularVelocity() == Vec3(0.0f)) return i + 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A body at rest sleeps (still and exactly so) and keeps touching what it lies on; whatever changes its
+// situation wakes it: a push, a move, a solid collider moved against it, or what it lies on going away.
+TEST_F(Dynamics, ARestingBodySleepsUntilSomethingChangesAroundIt) {
+  auto& floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  auto& crate = Box("Crate", {0, 0.6f, 0}, {1, 1, 1});
+  auto& body = Body(crate);
+  auto& seen = crate.gameObject().AddComponent<Recorder>();
+  ASSERT_GT(FramesUntilAsleep(engine, body, 400), 0);
+  const Vec3 rest = crate.transform().position();
+  const size_t stays = seen.Count("OnCollisionStay");
+  engine.RunFrames(10);
+  EXPECT_EQ(crate.transform().position(), rest);
+  EXPECT_EQ(seen.Count("OnCollisionStay"), stays + 10) << "a sleeping body still touches the floor";
+
+  body.AddForce({0, 300, 0});
+  engine.RunFrames(1);
+  EXPECT_GT(crate.transform().position().y, rest.y) << "a push wakes it";
+  ASSERT_GT(FramesUntilAsleep(engine, body, 400), 0);
+
+  crate.transform().SetPosition({0, 2, 0});
+  engine.RunFrames(5);
+  EXPECT_LT(crate.transform().position().y, 2.0f) << "moved up, it falls again";
+  ASSERT_GT(FramesUntilAsleep(engine, body, 400), 0);
+
+  auto& pusher = Box("Pusher", {3, 0.5f, 0}, {1, 1, 1});
+  ASSERT_GT(FramesUntilAsleep(engine, body, 400), 0);
+  const float x = crate.transform().position().x;
+  pusher.transform().SetPosition({x + 0.8f, 0.5f, 0});  // into the crate's side
+  engine.RunFrames(5);
+  EXPECT_LT(crate.transform().position().x, x) << "a solid collider moved against it pushes it";
+  ASSERT_GT(FramesUntilAsleep(engine, body, 400), 0);
+
+  // The floor's box rebuilt elsewhere, then the floor gone.
+  const float y = crate.transform().position().y;
+  floor.SetCenter({0, 0, 30});
+  engine.RunFrames(5);
+  EXPECT_LT(crate.transform().position().y, y - 0.05f) << "its support moved away, it falls";
+  floor.SetCenter({0, 0, 0});
+  crate.transform().SetPosition({0, 0.6f, 0});
+  ASSERT_GT(FramesUntilAsleep(engine, body, 400), 0);
+  floor.SetEnabled(false);
+  engine.RunFrames(5);
+  EXPECT_LT(crate.transform().position().y, 0.5f) << "without the floor it falls";
+}
+
+// While nothing moves the steps' contacts repeat each step, and the first change is seen on its own step.
+TEST_F(Dynamics, StaysRepeatWhileNothingMovesAndAChangeCountsAtOnce) {
+  auto& zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+  zone.SetIsTrigger(true);
+  auto& seen = zone.gameObject().AddComponent<Recorder>();
+  auto& crate = Box("Crate", {0.5f, 0, 0}, {1, 1, 1});
+  engine.RunFrames(50);
+  EXPECT_EQ(seen.Count("OnTriggerStay"), 49u);
+  crate.transform().SetPosition({10, 0, 0});
+  engine.RunFrames(1);
+  EXPECT_EQ(seen.Changes(), (std::vector<std::string>{"OnTriggerEnter Crate", "OnTriggerExit Crate"}));
+  EXPECT_EQ(seen.notes.back().frame, Time::frameCount());
+  engine.RunFrames(20);
+  crate.transform().SetPosition({0.5f, 0, 0});
+  engine.RunFrames(1);
+  EXPECT_EQ(seen.notes.back().message, "OnTriggerEnter");
+  EXPECT_EQ(seen.notes.back().frame, Time::frameCount());
+}

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <future>
@@ -89,6 +90,46 @@ TEST_F(SqlitePreferenceStoreTest, WriteThatReturnedSurvivesProcessKill) {
   EXPECT_FALSE(store.HasKey("stale"));
   EXPECT_EQ(store.GetInt("CurrentLevel"), 4);
   EXPECT_EQ(store.GetString("LastScene"), "MessyHome");
+}
+
+// Commits made by other connections, as a second connection to the file counts them.
+class CommitCounter {
+ public:
+  explicit CommitCounter(const fs::path& file) { sqlite3_open(file.c_str(), &_db); }
+  ~CommitCounter() { sqlite3_close(_db); }
+  int64_t Version() {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(_db, "PRAGMA data_version", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int64_t v = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return v;
+  }
+
+ private:
+  sqlite3* _db = nullptr;
+};
+
+TEST_F(SqlitePreferenceStoreTest, AValueSetAsItIsStoredWritesNothingAnotherDoes) {
+  SqlitePreferenceStore store(File());
+  store.SetInt("level", 7);
+  store.SetFloat("volume", 0.0f);
+  store.SetString("scene", "MessyHome");
+  CommitCounter other(File());
+  const int64_t start = other.Version();
+  store.SetInt("level", 7);
+  store.SetFloat("volume", 0.0f);
+  store.SetString("scene", "MessyHome");
+  EXPECT_EQ(other.Version(), start);
+  store.SetFloat("volume", -0.0f);  // equal to 0, yet stored differently
+  EXPECT_NE(other.Version(), start);
+  const int64_t afterFloat = other.Version();
+  store.SetInt("level", 8);
+  EXPECT_NE(other.Version(), afterFloat);
+  SqlitePreferenceStore reopened(File());
+  EXPECT_EQ(reopened.GetInt("level"), 8);
+  EXPECT_TRUE(std::signbit(reopened.GetFloat("volume")));
+  EXPECT_EQ(reopened.GetString("scene"), "MessyHome");
 }
 
 TEST_F(SqlitePreferenceStoreTest, ValuesSetTogetherAreStoredTogetherOrNotAtAll) {
