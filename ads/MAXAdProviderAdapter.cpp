@@ -420,6 +420,7 @@ void MAXAdProviderAdapter::OnInterstitialDisplayFailed(const std::string& unit, 
   LogError("OnInterstitialDisplayFailedEvent", unit, error);
   SetRequestStatus(AdType::InterstitialAd, false);
   const std::string context = LastInterstitialContextName();
+  engine::Road::Note("ad", "interstitial failed to show (" + context + "): " + error.Message);
   if (auto* ads = Ads()) {
     ads->CallbackInterstitialAdFailed(context, unit, error.Message);
     ads->CallbackInterstitialAdDismissed(context, unit);
