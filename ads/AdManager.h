@@ -10,12 +10,12 @@
 #include "ads/AdProviderEvent.h"
 #include "ads/AdRuleConfiguration.h"
 #include "ads/AdSettings.h"
-#include "ads/IAdManager.h"
 #include "ads/IAdProviderAdapter.h"
 #include "ads/InterstitialAdRule.h"
 #include "core/GameEventType.h"
 #include "core/IGameEventManager.h"
 #include "core/ModuleBase.h"
+#include "core/contracts/IAdManager.h"
 #include "platform/engine/Multicast.h"
 
 namespace kivo {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ads/AdListeners.h"
-#include "ads/AdTypes.h"
+#include "core/contracts/AdTypes.h"
 
 namespace kivo {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "ads/IAdManager.h"
 #include "core/IModule.h"
 #include "core/ModuleFactory.h"
 #include "core/SettingsInstaller.h"
+#include "core/contracts/IAdManager.h"
 
 namespace kivo {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdTypes.h"
-#include "measurement/ConsentTypes.h"
+#include "core/contracts/AdTypes.h"
+#include "core/contracts/ConsentTypes.h"
 #include "platform/engine/Multicast.h"
 
 namespace kivo {

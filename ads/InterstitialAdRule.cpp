@@ -4,11 +4,11 @@
 
 #include "ads/AdClock.h"
 #include "ads/AdRuleConfiguration.h"
-#include "ads/IAdManager.h"
 #include "core/DataManagerAccess.h"
 #include "core/KivoExtensions.h"
 #include "core/KivoGameManager.h"
 #include "core/TrackingData.h"
+#include "core/contracts/IAdManager.h"
 
 namespace kivo {
 namespace {

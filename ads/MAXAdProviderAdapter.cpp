@@ -5,13 +5,13 @@
 #include "ads/AdClock.h"
 #include "ads/AdManagerInitializationStep.h"
 #include "ads/AdSettings.h"
-#include "ads/IAdManager.h"
 #include "core/AdvertisementData.h"
 #include "core/DataManagerAccess.h"
 #include "core/FrameworkBridge.h"
 #include "core/IABTestingManager.h"
 #include "core/KivoExtensions.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
 #include "core/platform/KivoPlatformClient.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -420,6 +420,7 @@ void MAXAdProviderAdapter::OnInterstitialDisplayFailed(const std::string& unit, 
   LogError("OnInterstitialDisplayFailedEvent", unit, error);
   SetRequestStatus(AdType::InterstitialAd, false);
   const std::string context = LastInterstitialContextName();
+  engine::Road::Note("ad", "interstitial failed to show (" + context + "): " + error.Message);
   if (auto* ads = Ads()) {
     ads->CallbackInterstitialAdFailed(context, unit, error.Message);
     ads->CallbackInterstitialAdDismissed(context, unit);

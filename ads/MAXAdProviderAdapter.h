@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "ads/AdTypes.h"
 #include "ads/IAdProviderAdapter.h"
 #include "core/AdvertisementData.h"
 #include "core/SDKInitializationStep.h"
+#include "core/contracts/AdTypes.h"
 #include "core/platform/RequestHandler.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "ads/IAdManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
 #include "core/platform/KivoPlatform.h"
 #include "platform/engine/Log.h"
 #include "platform/services/MediationSdk.h"

@@ -87,8 +87,11 @@ bool AddTap(const Json& s, ScriptedInput& script, std::string& error) {
   std::string path = s["tap"].get<std::string>();
   bool optional = Flag(s, "optional", false);
   WaitForActive(script, {path}, Number(s, "within", optional ? 1.0f : kDefaultTapWait), !optional);
-  script.TapOn(path);
-  if (!optional) script.Wait(1);
+  if (optional) {
+    script.TapOnIfShown(path);
+  } else {
+    script.TapOn(path).Wait(1);
+  }
   return true;
 }
 
@@ -411,6 +414,10 @@ void Autoplayer::PlayScene(const std::string& scene, const Json& steps) {
   if (_source->script->pressed()) next->Press(_source->script->position()).Release();
   next->SetFailureHandler(
       [this, scene](const std::string& error) { Fail("scene " + scene + ", play-through: " + error); });
+  // An optional step skipped on every visit of a scene says so on the first.
+  next->SetSkipHandler([this, scene](const std::string& warning) {
+    if (_skipsLogged.insert(scene + '\n' + warning).second) engine::Log::Warning(warning);
+  });
   _source->script = std::move(next);
   // Only the start-up scenes move on by themselves; any other scene without steps would wait for ever.
   if (!kivo::FlowScenes::IsStartUp(scene) && steps.is_array() && steps.empty()) {

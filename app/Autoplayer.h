@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class Autoplayer {
   std::shared_ptr<Source> _source;
   engine::ListenerKey _sceneKey;
   bool _failed = false;
+  std::set<std::string> _skipsLogged;  // scene and warning of each optional step skipped so far
 };
 
 }  // namespace app

@@ -393,7 +393,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
   engine::PlayerPrefs::SetStore(store);
   engine.quitting().Add([] { engine::PlayerPrefs::Save(); });
 
-  RoadPrinter road(out);
+  RoadPrinter road(out, options.verbose);
   // Saved progress salvaged from a damaged file, or progress this run cannot save, is for the player to know.
   for (const auto& note : store->Notes()) engine::Road::Note("error", note);
   engine.sceneLoaded().Add([](const std::string& name) { engine::Road::Note("scene", name); });

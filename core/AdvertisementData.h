@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/AdTypes.h"
+#include "core/contracts/AdTypes.h"
 #include "platform/engine/Fields.h"
 
 namespace kivo {

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <optional>
 
-#include "ads/IAdManager.h"
 #include "core/DataManagerAccess.h"
 #include "core/KivoGameManager.h"
 #include "core/KivoSDKInitializationStep.h"
+#include "core/contracts/IAdManager.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 

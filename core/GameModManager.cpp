@@ -9,8 +9,8 @@
 #include "core/IABTestingManager.h"
 #include "core/IDataManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IGameEconomicsManager.h"
 #include "platform/engine/Log.h"
-#include "ui/IGameEconomicsManager.h"
 
 namespace kivo {
 namespace {

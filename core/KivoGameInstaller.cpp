@@ -1,17 +1,17 @@
 #include "core/KivoGameInstaller.h"
 
-#include "ads/IAdManager.h"
 #include "core/IABTestingManager.h"
 #include "core/IDataManager.h"
 #include "core/IGameEventManager.h"
 #include "core/IGameModManager.h"
 #include "core/IGameStateManager.h"
 #include "core/ModuleRegistry.h"
-#include "measurement/IAnalyticsManager.h"
-#include "measurement/IAttributionManager.h"
-#include "measurement/IConsentManager.h"
-#include "ui/IGameEconomicsManager.h"
-#include "ui/IUIManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IAnalyticsManager.h"
+#include "core/contracts/IAttributionManager.h"
+#include "core/contracts/IConsentManager.h"
+#include "core/contracts/IGameEconomicsManager.h"
+#include "core/contracts/IUIManager.h"
 
 namespace kivo {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "ads/IAdManager.h"
 #include "core/GameEconomicsInitializer.h"
 #include "core/IABTestingManager.h"
 #include "core/IDataManager.h"
@@ -12,15 +11,16 @@
 #include "core/IKivoPlatform.h"
 #include "core/ModuleFactory.h"
 #include "core/NotificationInitializer.h"
-#include "measurement/IAnalyticsManager.h"
-#include "measurement/IAttributionManager.h"
-#include "measurement/IConsentManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IAnalyticsManager.h"
+#include "core/contracts/IAttributionManager.h"
+#include "core/contracts/IConsentManager.h"
+#include "core/contracts/IGameEconomicsManager.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/assets/Resources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "ui/IGameEconomicsManager.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 namespace {

@@ -1,7 +1,7 @@
 #include "flow/AdsSetup.h"
 
-#include "ads/IAdManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
 #include "flow/RewardPages.h"
 #include "flow/WeeklyPage.h"
 #include "platform/assets/Resources.h"
@@ -38,7 +38,7 @@ void AdsSetup::HideBanner() {
 void AdsSetup::ShowInterstitialAd() {
   auto ads = Ads();
   if (!ads || !ads->InterstitialAdReadyToShow()) return;
-  engine::Road::Note("ad", "interstitial");
+  // The ad module puts the ad on the road once, with how it went (shown or failed to show).
   ads->ShowInterstitialAd();
 }
 
@@ -48,7 +48,6 @@ void AdsSetup::ShowRewardedAd(const std::string& context) {
     return;
   }
   if (auto ads = Ads(); ads && ads->RewardedAdReadyToShow()) {
-    engine::Road::Note("ad", "rewarded " + context);
     ads->ShowRewardedAd(context);
     return;
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/AdTypes.h"
+#include "core/contracts/AdTypes.h"
 
 namespace kivo {
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "ads/IAdManager.h"
 #include "core/IABTestingManager.h"
 #include "core/IGameModManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IConsentManager.h"
 #include "flow/AdsSetup.h"
 #include "flow/FlowScenes.h"
 #include "flow/RecordText.h"
 #include "flow/StaticData.h"
-#include "measurement/IConsentManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-#include "ads/IAdManager.h"
 #include "core/IABTestingManager.h"
 #include "core/IDataManager.h"
 #include "core/IGameEventManager.h"
 #include "core/KivoExtensions.h"
 #include "core/KivoGameManager.h"
 #include "core/TrackingData.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IAttributionManager.h"
 #include "measurement/EventText.h"
-#include "measurement/IAttributionManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"
 

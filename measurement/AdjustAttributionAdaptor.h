@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
 #include "core/GameEventType.h"
 #include "core/IModule.h"
+#include "core/contracts/AdTypes.h"
 #include "measurement/AttributionAdaptor.h"
 #include "platform/services/AttributionSdk.h"
 

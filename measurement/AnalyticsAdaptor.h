@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
 #include "core/SDKInitializationStep.h"
+#include "core/contracts/AdTypes.h"
+#include "core/contracts/ConsentTypes.h"
 #include "measurement/ConsentGate.h"
-#include "measurement/ConsentTypes.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Fields.h"
 

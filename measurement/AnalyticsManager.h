@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/AdTypes.h"
 #include "core/GameEventType.h"
 #include "core/ModuleBase.h"
+#include "core/contracts/AdTypes.h"
+#include "core/contracts/ConsentTypes.h"
+#include "core/contracts/IAnalyticsManager.h"
 #include "measurement/AnalyticsAdaptor.h"
 #include "measurement/AnalyticsSettings.h"
-#include "measurement/ConsentTypes.h"
-#include "measurement/IAnalyticsManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Multicast.h"
 

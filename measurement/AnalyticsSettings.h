@@ -8,8 +8,8 @@
 #include "core/IModule.h"
 #include "core/ModuleFactory.h"
 #include "core/SettingsInstaller.h"
+#include "core/contracts/IAnalyticsManager.h"
 #include "measurement/AnalyticsAdaptor.h"
-#include "measurement/IAnalyticsManager.h"
 
 namespace kivo {
 

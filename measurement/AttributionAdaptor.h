@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "core/contracts/IAttributionManager.h"
 #include "measurement/ConsentGate.h"
-#include "measurement/IAttributionManager.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Fields.h"
 

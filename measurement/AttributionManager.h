@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/ModuleBase.h"
-#include "measurement/IAttributionManager.h"
+#include "core/contracts/IAttributionManager.h"
 
 namespace kivo {
 

@@ -8,8 +8,8 @@
 #include "core/IModule.h"
 #include "core/ModuleFactory.h"
 #include "core/SettingsInstaller.h"
+#include "core/contracts/IAttributionManager.h"
 #include "measurement/AttributionAdaptor.h"
-#include "measurement/IAttributionManager.h"
 
 namespace kivo {
 

@@ -1,7 +1,7 @@
 #include "measurement/ConsentInitializationStep.h"
 
 #include "core/KivoGameManager.h"
-#include "measurement/IConsentManager.h"
+#include "core/contracts/IConsentManager.h"
 #include "platform/engine/Log.h"
 
 namespace kivo {

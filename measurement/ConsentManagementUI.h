@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "core/Delegate.h"
-#include "measurement/ConsentTypes.h"
+#include "core/contracts/ConsentScreens.h"
+#include "core/contracts/ConsentTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Multicast.h"
 #include "platform/engine/Object.h"
@@ -17,7 +18,7 @@ namespace kivo {
 
 // The six-page consent-management popup. Its page and consent flags are class-wide, shared by every
 // copy, live for the run and are not saved.
-class ConsentManagementUI : public engine::Component {
+class ConsentManagementUI : public engine::Component, public ConsentManagementPopupState {
  public:
   enum class PageType {
     Welcome = 0,
@@ -52,11 +53,10 @@ class ConsentManagementUI : public engine::Component {
   void RequestModifyData();
   void DeleteData();
 
-  // Class-wide state.
+  // Class-wide state; PopupOpenReason comes with ConsentManagementPopupState, where the UI module stores it.
   static inline bool isAnalyticsConsentOn = false;
   static inline bool isAdvertisementConsentOn = false;
   static inline PageType page = PageType::Welcome;
-  static inline ConsentChangeReason PopupOpenReason = ConsentChangeReason::Forced;
   static engine::Multicast<ConsentChangeReason, bool, bool>& ConsentApplied();
   // Back to the state of process start (tests).
   static void ResetStatics();

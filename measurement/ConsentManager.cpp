@@ -1,18 +1,18 @@
 #include "measurement/ConsentManager.h"
 
-#include "ads/IAdManager.h"
 #include "core/FrameworkBridge.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IAnalyticsManager.h"
+#include "core/contracts/IAttributionManager.h"
+#include "core/contracts/IUIManager.h"
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
 #include "measurement/ConsentManagementUI.h"
 #include "measurement/EventText.h"
-#include "measurement/IAnalyticsManager.h"
-#include "measurement/IAttributionManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Road.h"
 #include "platform/services/MediationSdk.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 namespace {

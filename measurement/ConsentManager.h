@@ -6,7 +6,7 @@
 #include "core/IModule.h"
 #include "core/ModuleBase.h"
 #include "core/SettingsInstaller.h"
-#include "measurement/IConsentManager.h"
+#include "core/contracts/IConsentManager.h"
 #include "platform/engine/Multicast.h"
 
 namespace kivo {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "measurement/ConsentTypes.h"
+#include "core/contracts/ConsentTypes.h"
 
 namespace kivo::event_text {
 

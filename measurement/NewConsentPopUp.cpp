@@ -2,8 +2,8 @@
 
 #include "core/IGameEventManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IConsentManager.h"
 #include "core/platform/KivoPlatform.h"
-#include "measurement/IConsentManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/contracts/ConsentScreens.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
@@ -10,7 +11,7 @@ namespace kivo {
 
 // The publisher consent popup: a yes and a no button, wired in the popup's template. Neither button
 // hides the popup; the template's own wiring does.
-class NewConsentPopUp : public engine::Component {
+class NewConsentPopUp : public engine::Component, public INewConsentPopUp {
  public:
   NewConsentPopUp();
   void Bind(engine::Fields& f) override;
@@ -21,7 +22,7 @@ class NewConsentPopUp : public engine::Component {
   // this run still applies consent on, and the next launch asks again.
   void OnNoButtonClick();
   void SetButtonTexts(const std::string& yesButtonText, const std::string& noButtonText,
-                      const std::string& descriptionText);
+                      const std::string& descriptionText) override;
 
   engine::Ref<engine::Text> _description;
   engine::Ref<engine::Text> _yesButtonText;

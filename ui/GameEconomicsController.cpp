@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/IABTestingManager.h"
-#include "measurement/IAnalyticsManager.h"
+#include "core/contracts/IAnalyticsManager.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Resources.h"
 #include "platform/engine/Engine.h"

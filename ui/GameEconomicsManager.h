@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/ModuleBase.h"
+#include "core/contracts/IGameEconomicsManager.h"
 #include "ui/GameEconomicsSettings.h"
-#include "ui/IGameEconomicsManager.h"
 
 namespace kivo {
 

@@ -9,7 +9,7 @@
 #include "core/IModule.h"
 #include "core/ModuleFactory.h"
 #include "core/SettingsInstaller.h"
-#include "ui/IGameEconomicsManager.h"
+#include "core/contracts/IGameEconomicsManager.h"
 
 namespace kivo {
 

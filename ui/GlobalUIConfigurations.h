@@ -9,12 +9,12 @@
 
 #include "core/ContentItemDetail.h"
 #include "core/KivoContentItem.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/AdTypes.h"
+#include "core/contracts/AdTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Multicast.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/AdTypes.h"
+#include "core/contracts/AdTypes.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Multicast.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/KivoContentItem.h"
+#include "core/contracts/IGameEconomicsManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
-#include "ui/IGameEconomicsManager.h"
 
 namespace kivo {
 

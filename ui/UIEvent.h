@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/Multicast.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 

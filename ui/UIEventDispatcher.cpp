@@ -1,8 +1,8 @@
 #include "ui/UIEventDispatcher.h"
 
 #include "core/KivoGameManager.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/Log.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 

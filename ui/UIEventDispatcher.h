@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/contracts/UIEventType.h"
 #include "platform/engine/Component.h"
-#include "ui/UIEventType.h"
 
 namespace kivo {
 

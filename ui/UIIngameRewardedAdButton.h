@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/AdTypes.h"
+#include "core/contracts/AdTypes.h"
 #include "platform/engine/Component.h"
 
 namespace kivo {

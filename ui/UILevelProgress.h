@@ -10,13 +10,13 @@
 #include "core/Delegate.h"
 #include "core/GameEventType.h"
 #include "core/IGameEventManager.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
-#include "ui/IUIManager.h"
 #include "ui/UISmallComponents.h"
 
 namespace kivo {

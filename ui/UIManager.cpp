@@ -3,9 +3,8 @@
 #include "core/IABTestingManager.h"
 #include "core/IGameEventManager.h"
 #include "core/KivoGameManager.h"
-#include "measurement/ConsentManagementUI.h"
-#include "measurement/IAnalyticsManager.h"
-#include "measurement/NewConsentPopUp.h"
+#include "core/contracts/ConsentScreens.h"
+#include "core/contracts/IAnalyticsManager.h"
 #include "platform/assets/Resources.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -133,7 +132,7 @@ void UIManager::OpenConsentPopupPageByName(const std::string& prefabName) {
 }
 
 void UIManager::OpenConsentManagementPopup(ConsentChangeReason reason) {
-  ConsentManagementUI::PopupOpenReason = reason;
+  ConsentManagementPopupState::PopupOpenReason = reason;
   OpenConsentPopupPageByName(std::string(kConsentManagementPopup));
   if (_consentPopupEventWaiter) return;  // the pending wait raises one event, with its own reason
   auto* root = KivoGameManager::Instance();
@@ -166,7 +165,7 @@ void UIManager::OpenNewConsentPopUp(bool shouldShowNativePopUp) {
   auto* root = KivoGameManager::Instance();
   if (shouldShowNativePopUp) {
     auto ab = root ? root->ABTestingManager() : nullptr;
-    if (auto* texts = popupObject->GetComponent<NewConsentPopUp>())
+    if (auto* texts = popupObject->GetComponent<INewConsentPopUp>())
       texts->SetButtonTexts("Next", "Later", ab ? ab->GetString("kivoConsentPopupContent") : std::string());
   }
   popupObject->SetActive(true);

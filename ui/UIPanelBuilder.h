@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/KivoContentItem.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "ui/IUIManager.h"
 #include "ui/UINavigationTarget.h"
 
 namespace kivo {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
+#include "core/contracts/AdTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Camera.h"

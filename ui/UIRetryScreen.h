@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
 #include "core/IGameEventManager.h"
 #include "core/IGameStateManager.h"
+#include "core/contracts/AdTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <system_error>
 
-#include "ads/IAdManager.h"
 #include "core/IDataManager.h"
 #include "core/IGameEventManager.h"
 #include "core/IGameModManager.h"
 #include "core/IGameStateManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IGameEconomicsManager.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
-#include "ui/IGameEconomicsManager.h"
-#include "ui/IUIManager.h"
 
 namespace kivo::screens {
 

@@ -8,10 +8,10 @@
 #include "core/IModule.h"
 #include "core/ModuleFactory.h"
 #include "core/SettingsInstaller.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "ui/GlobalUIConfigurations.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 

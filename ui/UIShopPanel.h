@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
 #include "core/KivoContentItem.h"
+#include "core/contracts/AdTypes.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
-#include "ui/IUIManager.h"
 
 namespace kivo {
 

@@ -303,4 +303,18 @@ TEST_F(AdapterTest, TheRoadShowsWhatThePlayerSaw) {
                      "ad: rewarded failed to show (NextSceneGarden): Ad failed to display"}));
 }
 
+// An interstitial that does not show says so too: its one road line is how the ad went.
+TEST_F(AdapterTest, AnInterstitialThatFailsToShowSaysSoOnTheRoad) {
+  std::vector<std::string> road;
+  auto key = engine::Road::noted().Add([&](const engine::RoadEvent& e) { road.push_back(e.kind + ": " + e.detail); });
+  Boot();
+  Seconds(1.0);
+  StartLevel("1");
+  sdk->ScriptDisplayFailures(Kind::Interstitial, 1);
+  ASSERT_EQ(RequestInterstitial(), "shown");
+  Seconds(0.5);
+  engine::Road::noted().Remove(key);
+  EXPECT_EQ(road, (Strings{"ad: interstitial failed to show (Default): Ad failed to display"}));
+}
+
 }  // namespace

@@ -226,6 +226,19 @@ TEST_F(AutoplayerTest, WaitsUnderAFullScreenAdUntilItIsClosed) {
   services::MediationSdk::Reset();
 }
 
+// An optional tap that finds nothing on every visit of a scene says so once for that scene, not on each visit.
+TEST_F(AutoplayerTest, AnOptionalTapSkippedSaysSoOncePerScene) {
+  LogCapture log;
+  app::Autoplayer player(engine, nullptr);
+  const auto steps = Json::parse(R"([{"tap": "Canvas/TapToPlay", "optional": true, "within": 0.1}])");
+  for (const char* scene : {"Kitchen", "Kitchen", "Garden", "Kitchen"}) {
+    player.PlayScene(scene, steps);
+    engine.RunSeconds(0.5);
+  }
+  EXPECT_EQ(log.Count("Scripted tap on 'Canvas/TapToPlay' skipped: not on screen"), 2u);
+  EXPECT_FALSE(player.failed());
+}
+
 TEST_F(AutoplayerTest, StepsItCannotReadAreRefusedWithTheirPlace) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"drag": []})", "step 0: \"drag\" expected a list of points [x, y] and object paths"},

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/IAdManager.h"
 #include "core/CoreTypes.h"
 #include "core/FrameworkBridge.h"
 #include "core/GameEventManager.h"
@@ -21,17 +20,18 @@
 #include "core/KivoMainThreadHost.h"
 #include "core/KivoSDKInitializationStep.h"
 #include "core/ModuleRegistry.h"
-#include "measurement/IAnalyticsManager.h"
-#include "measurement/IAttributionManager.h"
-#include "measurement/IConsentManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IAnalyticsManager.h"
+#include "core/contracts/IAttributionManager.h"
+#include "core/contracts/IConsentManager.h"
+#include "core/contracts/IGameEconomicsManager.h"
+#include "core/contracts/IUIManager.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/services/AppAnalyticsService.h"
 #include "platform/services/NativeBridge.h"
 #include "platform/services/RemoteConfigService.h"
-#include "ui/IGameEconomicsManager.h"
-#include "ui/IUIManager.h"
 
 namespace coretest {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ads/IAdManager.h"
 #include "core/GameEventManager.h"
 #include "core/IABTestingManager.h"
 #include "core/IGameModManager.h"
 #include "core/KivoGameManager.h"
 #include "core/KivoMainThreadHost.h"
-#include "measurement/IConsentManager.h"
+#include "core/contracts/IAdManager.h"
+#include "core/contracts/IConsentManager.h"
 
 namespace flowtest {
 

@@ -117,6 +117,12 @@ ScriptedInput& ScriptedInput::TapOn(std::string_view path) {
   s.text = path;
   return Add(std::move(s));
 }
+ScriptedInput& ScriptedInput::TapOnIfShown(std::string_view path) {
+  Step s{Kind::TapOn};
+  s.text = path;
+  s.optional = true;
+  return Add(std::move(s));
+}
 ScriptedInput& ScriptedInput::Press(const Vec2& point) {
   Step s{Kind::Press};
   s.points = {point};
@@ -278,8 +284,13 @@ bool ScriptedInput::Play(Step& step, InputSample& out, bool& finished) {
       std::optional<Vec2> point;
       if (target && target->activeInHierarchy()) point = Locate(*target);
       if (!point) {
-        Log::Warning("[INPUT] Scripted tap on " + Quoted(step.text) + (target ? " ('" + target->name() + "')" : "") +
-                     " skipped: not on screen");
+        std::string warning = "[INPUT] Scripted tap on " + Quoted(step.text) +
+                              (target ? " ('" + target->name() + "')" : "") + " skipped: not on screen";
+        if (step.optional && _skipped) {
+          _skipped(warning);
+        } else {
+          Log::Warning(warning);
+        }
         finished = true;
         return false;
       }

@@ -54,6 +54,9 @@ class ScriptedInput final : public InputSource {
   ScriptedInput& TapOn(const GameObject& object);
   // The same for an object found by name or by a "Root/Child" path among the active objects.
   ScriptedInput& TapOn(std::string_view path);
+  // The same for a tap the script may go without: when the object is not on screen, the skip handler
+  // hears the warning and decides whether it is written (without a handler it always is).
+  ScriptedInput& TapOnIfShown(std::string_view path);
   // Press at a point (one frame); the pointer stays down until Release.
   ScriptedInput& Press(const Vec2& point);
   // Press where an object shows.
@@ -90,6 +93,7 @@ class ScriptedInput final : public InputSource {
     return *this;
   }
   void SetFailureHandler(std::function<void(const std::string&)> handler) { _failed = std::move(handler); }
+  void SetSkipHandler(std::function<void(const std::string& warning)> handler) { _skipped = std::move(handler); }
 
   bool done() const { return _steps.empty(); }
   size_t pending() const { return _steps.size(); }
@@ -132,6 +136,7 @@ class ScriptedInput final : public InputSource {
     double seconds = 0.0;
     std::string label;
     std::string failure;
+    bool optional = false;
     // Progress.
     bool begun = false;
     int frame = 0;
@@ -149,6 +154,7 @@ class ScriptedInput final : public InputSource {
   std::deque<Step> _steps;
   std::string _label;
   std::function<void(const std::string&)> _failed;
+  std::function<void(const std::string&)> _skipped;
   bool _pressed = false;
   Vec2 _position{0.0f};
 };

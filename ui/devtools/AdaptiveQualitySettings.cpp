@@ -6,7 +6,7 @@
 #include "core/IABTestingManager.h"
 #include "core/IGameEventManager.h"
 #include "core/KivoGameManager.h"
-#include "measurement/IConsentManager.h"
+#include "core/contracts/IConsentManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/IntegrationEvents.h"
-#include "measurement/ConsentTypes.h"
+#include "core/contracts/ConsentTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ads/IAdManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
 #include "core/platform/KivoPlatform.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"

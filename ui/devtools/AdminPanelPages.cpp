@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ads/IAdManager.h"
 #include "core/KivoGameManager.h"
+#include "core/contracts/IAdManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/IModule.h"
-#include "measurement/ConsentTypes.h"
+#include "core/contracts/ConsentTypes.h"
 #include "platform/engine/Routine.h"
 
 namespace kivo {

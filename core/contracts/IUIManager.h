@@ -9,8 +9,8 @@
 
 #include "core/Delegate.h"
 #include "core/IModule.h"
-#include "measurement/ConsentTypes.h"
-#include "ui/UIEventType.h"
+#include "core/contracts/ConsentTypes.h"
+#include "core/contracts/UIEventType.h"
 
 namespace engine {
 class GameObject;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
 #include "core/IModule.h"
-#include "measurement/ConsentTypes.h"
+#include "core/contracts/AdTypes.h"
+#include "core/contracts/ConsentTypes.h"
 
 namespace kivo {
 
