@@ -35,6 +35,10 @@ constexpr float kSleepAngular = 0.6f;  // radians per second
 // Steps in a row that must find the same contacts, with nothing awake and nothing changed, before the
 // next such steps are left out (their contacts repeat exactly).
 constexpr int kSteadySteps = 2;
+// A dynamic body this far below the lowest thing in the world that is not a dynamic body itself (a
+// collider, a trigger, a kinematic body) can meet nothing there but other fallen bodies: it sleeps where
+// it is instead of falling for ever, so that the world can settle. The usual wakes still reach it.
+constexpr float kFallenDepth = 50.0f;  // metres
 
 btVector3 Bt(const Vec3& v) {
   return {v.x, v.y, v.z};
@@ -285,6 +289,8 @@ struct PhysicsWorld::Impl {
   void PlaceBody(BodyRec& b);
   void ApplyPending(BodyRec& b);
   void WriteBack();
+  // Puts to sleep the awake bodies that have fallen kFallenDepth below the world's lowest point.
+  void SettleFallen();
   // Whether every dynamic body in the world sleeps (true when there is none).
   bool AllAsleep() const;
   void WakeAll();
@@ -327,6 +333,10 @@ struct PhysicsWorld::Impl {
   uint64_t changesAtLastStep = 0;
   bool wakeAll = false;
   int steadySteps = 0;
+  // The lowest point of what is not a dynamic body, as of `changes` == floorChanges.
+  float floorY = 0.0f;
+  bool hasFloor = false;
+  uint64_t floorChanges = ~uint64_t{0};
   // Reused by every query.
   std::vector<const btCollisionObject*> rayFound;
   std::vector<ColliderRec*> rayCandidates;
@@ -731,6 +741,35 @@ void PhysicsWorld::Impl::WriteBack() {
   }
 }
 
+void PhysicsWorld::Impl::SettleFallen() {
+  for (auto& b : bodies) {
+    if (!b->body || b->kinematic || !b->body->isActive()) continue;
+    if (floorChanges != changes) {
+      floorChanges = changes;
+      hasFloor = false;
+      auto lower = [this](const btCollisionObject& o) {
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        floorY = hasFloor ? std::min(floorY, proxy->m_aabbMin.y()) : proxy->m_aabbMin.y();
+        hasFloor = true;
+      };
+      for (const auto& r : colliders) {
+        const BodyRec* carrier = r->body ? Find(*r->body) : nullptr;  // a trigger rides along with its body
+        if (r->object && !(carrier && !carrier->kinematic)) lower(*r->object);
+      }
+      for (const auto& k : bodies)
+        if (k->body && k->kinematic) lower(*k->body);
+    }
+    if (!hasFloor) return;  // nothing to fall past
+    const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
+    if (!proxy || !(proxy->m_aabbMax.y() < floorY - kFallenDepth)) continue;
+    b->body->setLinearVelocity(btVector3(0, 0, 0));
+    b->body->setAngularVelocity(btVector3(0, 0, 0));
+    b->body->setActivationState(ISLAND_SLEEPING);
+    b->rb->StoreVelocities(Vec3(0.0f), Vec3(0.0f));
+  }
+}
+
 bool PhysicsWorld::Impl::AllAsleep() const {
   for (const auto& b : bodies)
     if (b->body && !b->kinematic && b->body->isActive()) return false;
@@ -981,6 +1020,7 @@ void PhysicsWorld::FixedStep(float dt) {
   } else {
     m.world.stepSimulation(dt, 0);
     m.WriteBack();
+    m.SettleFallen();
     now = m.Touching();
     m.steadySteps = idle && m.AllAsleep() && now == m.pairs ? m.steadySteps + 1 : 0;
   }
