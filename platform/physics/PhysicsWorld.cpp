@@ -1010,13 +1010,13 @@ void PhysicsWorld::FixedStep(float dt) {
   // Nothing awake and nothing changed since a run of steps that found the same contacts: this step would
   // find them again, so it is left out and they are sent as they were.
   const bool idle = m.changes == m.changesAtLastStep && m.AllAsleep();
+  const bool repeat = idle && m.steadySteps >= kSteadySteps;
   std::map<PairKey, Touch> now;
-  if (idle && m.steadySteps >= kSteadySteps) {
+  if (repeat) {
     // The broadphase reorganises itself a little on every step, and the order it finds later pairs in
     // depends on that: it takes its step as ever.
     m.world.updateAabbs();
     m.world.computeOverlappingPairs();
-    now = m.pairs;
   } else {
     m.world.stepSimulation(dt, 0);
     m.WriteBack();
@@ -1032,21 +1032,27 @@ void PhysicsWorld::FixedStep(float dt) {
     Touch touch;
   };
   std::vector<Event> events;
-  for (auto& [key, t] : now) {
-    auto old = m.pairs.find(key);
-    bool continuing = old != m.pairs.end() && old->second.trigger == t.trigger;
-    events.push_back({continuing ? Phase::Stay : Phase::Enter, t});
-  }
-  for (auto& [key, t] : m.pairs) {
-    auto still = now.find(key);
-    if (still != now.end() && still->second.trigger == t.trigger) continue;
-    if (t.a && t.b && m.Find(*t.a) && m.Find(*t.b)) {
-      Touch parted = t;
-      parted.points.clear();
-      events.push_back({Phase::Exit, std::move(parted)});
+  if (repeat) {  // the same contacts as the last step: each one stays
+    events.reserve(m.pairs.size());
+    for (const auto& [key, t] : m.pairs) events.push_back({Phase::Stay, t});
+  } else {
+    events.reserve(now.size() + m.pairs.size());
+    for (auto& [key, t] : now) {
+      auto old = m.pairs.find(key);
+      bool continuing = old != m.pairs.end() && old->second.trigger == t.trigger;
+      events.push_back({continuing ? Phase::Stay : Phase::Enter, t});
     }
+    for (auto& [key, t] : m.pairs) {
+      auto still = now.find(key);
+      if (still != now.end() && still->second.trigger == t.trigger) continue;
+      if (t.a && t.b && m.Find(*t.a) && m.Find(*t.b)) {
+        Touch parted = t;
+        parted.points.clear();
+        events.push_back({Phase::Exit, std::move(parted)});
+      }
+    }
+    m.pairs = std::move(now);
   }
-  m.pairs = std::move(now);
 
   // Everything a message needs was taken above: the callbacks below may change the world.
   static const char* const kTrigger[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
