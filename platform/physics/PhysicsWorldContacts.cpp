@@ -69,8 +69,10 @@ Vec3 PhysicsWorld::Impl::VelocityOf(const ColliderRec& r) {
 void PhysicsWorld::FixedStep(float dt) {
   Impl& m = *_impl;
   m.Sync(true);
-  for (auto& b : m.bodies)
+  for (auto& b : m.bodies) {
     b->preVelocity = b->body && !b->kinematic ? FromBt(b->body->getLinearVelocity()) : Vec3(0.0f);
+    b->stillSteps = b->body && !b->kinematic && !b->body->isActive() ? b->stillSteps + 1 : 0;
+  }
   // Nothing awake and nothing changed since a run of steps that found the same contacts: this step would
   // find them again, so it is left out and they are sent as they were.
   const bool idle = m.changes == m.changesAtLastStep && m.AllAsleep();
@@ -89,6 +91,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.steadySteps = idle && m.AllAsleep() && now == m.pairs ? m.steadySteps + 1 : 0;
   }
   m.changesAtLastStep = m.changes;
+  ++m.step;
 
   enum class Phase { Enter, Stay, Exit };
   struct Event {

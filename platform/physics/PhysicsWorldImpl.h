@@ -110,6 +110,7 @@ struct ColliderRec {
   std::unique_ptr<MeshData> mesh;
   std::unique_ptr<btCollisionObject> object;  // when not a compound child
   uint64_t stamp = 0;
+  uint64_t placedStep = 0;  // the first step that saw its present pose
   bool placed = false;
   bool poseRefused = false;
   Vec3 relPos{0.0f};
@@ -133,6 +134,7 @@ struct BodyRec {
   uint64_t stamp = 0;
   bool poseRefused = false;
   Vec3 preVelocity{0.0f};
+  int stillSteps = 0;  // steps begun in a row with the body asleep
 };
 
 struct Point {
@@ -193,7 +195,24 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // A trigger is always awake, so Bullet would test it against a sleeping body on every step. When the
+  // body has slept since before the last step and the trigger has not moved since then either, that test
+  // was made with both where they are now and its contacts stand: it is left out.
+  struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+      return btCollisionDispatcher::needsCollision(o0, o1) && !Standing(o0, o1) && !Standing(o1, o0);
+    }
+    bool Standing(const btCollisionObject* t, const btCollisionObject* o) const {
+      const ColliderRec* trigger = AsCollider(t);
+      const BodyRec* body = AsBody(o);
+      return trigger && body && trigger->c->isTrigger() && body->stillSteps >= 2 && trigger->placedStep < *step;
+    }
+    const uint64_t* step = nullptr;
+  };
+
   Impl() {
+    dispatcher.step = &step;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() | btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
   }
@@ -263,7 +282,7 @@ struct PhysicsWorld::Impl {
   Vec3 VelocityOf(const ColliderRec& r);
 
   btDefaultCollisionConfiguration config{SmallPools()};
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;
@@ -290,6 +309,7 @@ struct PhysicsWorld::Impl {
   uint64_t changesAtLastStep = 0;
   bool wakeAll = false;
   int steadySteps = 0;
+  uint64_t step = 0;  // the step under way, or the next one between steps
   // The lowest point of what is not a dynamic body, as of `changes` == floorChanges.
   float floorY = 0.0f;
   bool hasFloor = false;

@@ -64,6 +64,7 @@ void PhysicsWorld::Impl::Place(ColliderRec& r) {
   }
   if (solid) WakeAround(*r.object);  // where it is now
   ++changes;
+  r.placedStep = step;
   r.stamp = stamp;
   r.placed = true;
 }
