@@ -16,21 +16,24 @@ void Mix(size_t& seed, size_t value) {
 }  // namespace
 
 std::string AnalyticsEventJson::ToJson(const orvel::AnalyticsEvent& e) {
+  // Member by member: a braced list of pairs builds and copies every value twice over.
   Json data = Json::object();
   for (const auto& [k, v] : e.data) data[k] = v;
-  Json j = {{"Name", e.name},
-            {"Timestamp", e.timestamp},
-            {"Data", std::move(data)},
-            {"Replay_id", e.replay_id},
-            {"GameSessionID", e.gameSessionID},
-            {"IsOffline", e.isOffline},
-            {"__isset",
-             {{"name", e.__isset.name},
-              {"timestamp", e.__isset.timestamp},
-              {"data", e.__isset.data},
-              {"replay_id", e.__isset.replay_id},
-              {"gameSessionID", e.__isset.gameSessionID},
-              {"isOffline", e.__isset.isOffline}}}};
+  Json flags = Json::object();
+  flags["name"] = e.__isset.name;
+  flags["timestamp"] = e.__isset.timestamp;
+  flags["data"] = e.__isset.data;
+  flags["replay_id"] = e.__isset.replay_id;
+  flags["gameSessionID"] = e.__isset.gameSessionID;
+  flags["isOffline"] = e.__isset.isOffline;
+  Json j = Json::object();
+  j["Name"] = e.name;
+  j["Timestamp"] = e.timestamp;
+  j["Data"] = std::move(data);
+  j["Replay_id"] = e.replay_id;
+  j["GameSessionID"] = e.gameSessionID;
+  j["IsOffline"] = e.isOffline;
+  j["__isset"] = std::move(flags);
   return j.dump();
 }
 

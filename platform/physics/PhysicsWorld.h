@@ -21,8 +21,9 @@ class Rigidbody;
 //
 // A dynamic body that has come to rest sleeps (still, velocities zero, its contacts kept) until something
 // changes its situation: a push, a move or a change of its own, a body touching it, a solid collider moved
-// against it or coming or going. A step in which nothing is awake and nothing has changed since steps that
-// found the same contacts sends those contacts again without simulating.
+// against it or coming or going. A body that has fallen far below everything else in the world sleeps
+// there too, where it can meet nothing but other fallen bodies. A step in which nothing is awake and nothing has
+// changed since steps that found the same contacts sends those contacts again without simulating.
 class PhysicsWorld final : public EngineSystem {
  public:
   // Solid contacts count from this separation on.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "platform/engine/Fields.h"
@@ -201,8 +202,10 @@ bool Texture2D::Resize(int width, int height, TextureFormat format) {
 void Texture2D::Clear(const Color& color) {
   if (_data.empty()) return;
   Write(0, color);
+  // The pixels written so far are copied on after themselves, doubling each time.
   uint8_t* bytes = Bytes();
-  for (size_t o = _bpp; o < _byteCount; o += _bpp) std::copy_n(bytes, _bpp, bytes + o);
+  for (size_t done = _bpp; done < _byteCount; done *= 2)
+    std::memcpy(bytes + done, bytes, std::min(done, _byteCount - done));
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/) {

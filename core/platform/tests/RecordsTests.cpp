@@ -179,6 +179,16 @@ TEST(AnalyticsEventJson, RoundTripsTheFieldsAndTheirSetFlags) {
   EXPECT_FALSE(back->__isset.timestamp);
 }
 
+// Events stored by earlier runs are read back by later ones: the text keeps its exact layout.
+TEST(AnalyticsEventJson, StoredTextKeepsItsLayout) {
+  EXPECT_EQ(
+      AnalyticsEventJson::ToJson(Event(true)),
+      R"({"Name":"Level_Start","Timestamp":1700000001234,"Data":{"uniqueLevelID":"MirrorScene","level":"3"},"Replay_id":"0f8fad5b-d9cb-469f-a165-70867728950e","GameSessionID":42,"IsOffline":true,"__isset":{"name":true,"timestamp":true,"data":true,"replay_id":true,"gameSessionID":true,"isOffline":true}})");
+  EXPECT_EQ(
+      AnalyticsEventJson::ToJson(Event(false)),
+      R"({"Name":"Level_Start","Timestamp":1700000001234,"Data":{},"Replay_id":"0f8fad5b-d9cb-469f-a165-70867728950e","GameSessionID":0,"IsOffline":false,"__isset":{"name":true,"timestamp":true,"data":false,"replay_id":true,"gameSessionID":false,"isOffline":false}})");
+}
+
 TEST(AnalyticsEventJson, RefusesWhatIsNotAStoredEvent) {
   for (const char* text :
        {"null", "{", "[]", "42", R"({"Name":5})", R"({"Data":{"a":1}})", R"({"Timestamp":"x"})", R"({"__isset":[]})"})

@@ -209,6 +209,71 @@ TEST_F(Dynamics, ARestingBodySleepsUntilSomethingChangesAroundIt) {
   EXPECT_LT(crate.transform().position().y, 0.5f) << "without the floor it falls";
 }
 
+// A body that rolls off the world sleeps once it is far below everything else instead of falling for
+// ever; the same wakes as for a resting body bring it back.
+TEST_F(Dynamics, ABodyFallenFarBelowTheWorldSleepsThere) {
+  auto& floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10});  // the world's lowest point: y = -1
+  auto& ball = Ball("Ball", {20, 0, 0});
+  auto& body = Body(ball);
+  engine.RunFrames(150);  // 3 s: 44 m down, still falling
+  EXPECT_LT(body.velocity().y, -25.0f);
+  const int more = FramesUntilAsleep(engine, body, 100);
+  ASSERT_GT(more, 0) << "still falling at " << ball.transform().position().y;
+  const float depth = ball.transform().position().y;
+  EXPECT_LT(depth, -51.0f);
+  EXPECT_GT(depth, -60.0f);
+  engine.RunFrames(50);
+  EXPECT_EQ(ball.transform().position().y, depth);
+
+  ball.transform().SetPosition({0, 2, 0});  // put back over the floor, it falls onto it
+  engine.RunFrames(100);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+
+  // With nothing in the world but bodies, there is nothing to fall past.
+  engine.DestroyImmediate(&ball.gameObject());
+  engine.DestroyImmediate(&floor.gameObject());
+  auto& alone = Body(Ball("Alone", {0, 0, 0}));
+  engine.RunFrames(300);
+  EXPECT_LT(alone.velocity().y, -50.0f);
+}
+
+// A trigger over a sleeping body, while another body keeps the world stepping, goes on seeing it and
+// sees at once when either of them moves.
+TEST_F(Dynamics, ATriggerOverASleepingBodySeesItStayAndSeesItGo) {
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  auto& drifter = Body(Ball("Drifter", {0, 5, 0}));  // never slows down enough to sleep
+  drifter.SetUseGravity(false);
+  drifter.SetVelocity({0, 0, 1});
+  auto& zone = Box("Zone", {0, 1, 0}, {2, 1, 2});  // clear of the floor, over the crate's top half
+  zone.SetIsTrigger(true);
+  auto& seen = zone.gameObject().AddComponent<Recorder>();
+  auto& crate = Box("Crate", {0, 0.6f, 0}, {1, 1, 1});
+  auto& body = Body(crate);
+  ASSERT_GT(FramesUntilAsleep(engine, body, 400), 0);
+  engine.RunFrames(10);
+  const size_t stays = seen.Count("OnTriggerStay");
+  engine.RunFrames(10);
+  EXPECT_EQ(seen.Count("OnTriggerStay"), stays + 10);
+  EXPECT_EQ(seen.Changes(), (std::vector<std::string>{"OnTriggerEnter Crate"}));
+
+  zone.transform().SetPosition({4, 1, 0});  // off the crate
+  engine.RunFrames(1);
+  EXPECT_EQ(seen.Changes().back(), "OnTriggerExit Crate");
+  EXPECT_EQ(seen.notes.back().frame, Time::frameCount());
+  engine.RunFrames(10);
+  zone.transform().SetPosition({0, 1, 0});  // back over it
+  engine.RunFrames(1);
+  EXPECT_EQ(seen.Changes().back(), "OnTriggerEnter Crate");
+  EXPECT_EQ(seen.notes.back().frame, Time::frameCount());
+
+  engine.RunFrames(10);
+  crate.transform().SetPosition({-4, 0.6f, 0});  // the body moved out from under it
+  engine.RunFrames(1);
+  EXPECT_EQ(seen.Changes().back(), "OnTriggerExit Crate");
+  EXPECT_EQ(seen.notes.back().frame, Time::frameCount());
+  EXPECT_GT(drifter.velocity().z, 0.5f);
+}
+
 // While nothing moves the steps' contacts repeat each step, and the first change is seen on its own step.
 TEST_F(Dynamics, StaysRepeatWhileNothingMovesAndAChangeCountsAtOnce) {
   auto& zone = Box("Zone", {0, 0, 0}, {2, 2, 2});

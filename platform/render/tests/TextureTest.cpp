@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+
 #include "platform/engine/JsonFields.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Texture2D.h"
@@ -147,6 +149,22 @@ TEST(Texture2D, ClearResizeApplyAndCopy) {
   EXPECT_EQ(none.width(), 0);
   EXPECT_EQ(log.Count("refused"), 2u);
   ExpectColor(none.GetPixelBilinear(0.5f, 0.5f), Color::Clear());
+}
+
+// A clear reaches every byte whatever the pixel size and count, and nothing past them.
+TEST(Texture2D, ClearFillsEveryPixelOfAnySize) {
+  for (TextureFormat format : {TextureFormat::A8, TextureFormat::RGB24, TextureFormat::RGBA32}) {
+    for (auto [w, h] : {std::pair{1, 1}, {7, 5}, {33, 1}, {64, 65}}) {
+      SCOPED_TRACE(testing::Message() << Texture2D::BytesPerPixel(format) << " bytes, " << w << " x " << h);
+      Texture2D t(w, h, format);
+      t.Clear({0.2f, 0.4f, 0.6f, 0.8f});
+      const Color expected = t.GetPixel(0, 0);
+      const auto all = t.GetPixels();
+      ASSERT_EQ(all.size(), static_cast<size_t>(w * h));
+      EXPECT_TRUE(std::all_of(all.begin(), all.end(), [&](const Color& c) { return c == expected; }));
+      EXPECT_EQ(t.GetPixel(w - 1, h - 1), expected);
+    }
+  }
 }
 
 TEST(Texture2D, PngHasTheTopRowFirst) {
