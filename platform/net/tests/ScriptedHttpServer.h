@@ -27,7 +27,10 @@ class ScriptedHttpServer {
   // The accepted connection, as a script sees it.
   class Peer {
    public:
-    explicit Peer(int fd) : _fd(fd), _end(std::chrono::steady_clock::now() + kMaxTime) {}
+    Peer(int fd, std::string request)
+        : _fd(fd), _request(std::move(request)), _end(std::chrono::steady_clock::now() + kMaxTime) {}
+    // The request as it came, head and body.
+    const std::string& Request() const { return _request; }
     // False once the client has gone (or a bound is reached): the script stops then.
     bool Send(std::string_view data) {
       while (!data.empty()) {
@@ -58,6 +61,7 @@ class ScriptedHttpServer {
 
    private:
     int _fd;
+    std::string _request;
     size_t _sent = 0;
     std::chrono::steady_clock::time_point _end;
   };
@@ -125,7 +129,7 @@ class ScriptedHttpServer {
         std::lock_guard lock(_mutex);
         script = _script;
       }
-      Peer peer(fd);
+      Peer peer(fd, std::move(request));
       if (script && !_stop) script(peer);
       ::close(fd);
     }
