@@ -110,16 +110,22 @@ void BM_PhysicsRaycastSameMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsRaycastSameMesh)->Unit(benchmark::kMillisecond);
 
+// Where the 64 x 64 block copies below go in their 2048 x 2048 canvas: the same places for both.
+std::vector<std::pair<int, int>> BlockPlaces() {
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> place(0, 2048 - 64);
+  std::vector<std::pair<int, int>> places(4096);
+  for (auto& p : places) p = {place(rng), place(rng)};
+  return places;
+}
+
 // 64 x 64 blocks copied row by row into a 2048 x 2048 texture at random places (a row of the block's
 // known width at a time, as the memcpy limit below copies it).
 void BM_TextureBlockCopy64Into2048(benchmark::State& state) {
   Texture2D canvas(2048, 2048, TextureFormat::RGBA32);
   Texture2D block(64, 64, TextureFormat::RGBA32);
   block.Clear({1, 0.5f, 0.25f, 1});
-  std::mt19937 rng(3);
-  std::uniform_int_distribution<int> place(0, 2048 - 64);
-  std::vector<std::pair<int, int>> places(4096);
-  for (auto& p : places) p = {place(rng), place(rng)};
+  const auto places = BlockPlaces();
   size_t next = 0;
   for (auto _ : state) {
     const auto [x, y] = places[next++ % places.size()];
@@ -135,10 +141,7 @@ BENCHMARK(BM_TextureBlockCopy64Into2048);
 // The limit for the copy above: the same rows moved by memcpy between plain buffers of the same size.
 void BM_MemcpyBlock64Into2048(benchmark::State& state) {
   std::vector<uint32_t> canvas(2048 * 2048), block(64 * 64, 0xff4080ffu);
-  std::mt19937 rng(3);
-  std::uniform_int_distribution<int> place(0, 2048 - 64);
-  std::vector<std::pair<int, int>> places(4096);
-  for (auto& p : places) p = {place(rng), place(rng)};
+  const auto places = BlockPlaces();
   size_t next = 0;
   for (auto _ : state) {
     const auto [x, y] = places[next++ % places.size()];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,15 @@ class AutoplayerTest : public ::testing::Test {
     o.transform().SetPosition(at);
     o.AddComponent<BoxCollider>();
     return o;
+  }
+  // "Canvas/Play": a button at the screen's corner.
+  void PlayButton(std::function<void()> onClick) {
+    auto& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& play = GameObject::Create("Play", &canvas);
+    play.AddComponent<Image>();
+    RequireRectTransform(play).SetSizeDelta({200, 100});
+    play.AddComponent<Button>().onClick.AddListener(std::move(onClick));
   }
   Engine engine;
   std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
@@ -177,13 +187,8 @@ TEST_F(AutoplayerTest, TapsAnObjectThatAClipMovedIntoView) {
 // A scene that loads while its play-through still holds the pointer down: the next scene's first tap is a
 // new touch, not more of the old one.
 TEST_F(AutoplayerTest, TheFirstTapOfASceneLoadedMidDragTaps) {
-  auto& canvas = GameObject::Create("Canvas");
-  canvas.AddComponent<Canvas>();
-  auto& play = GameObject::Create("Play", &canvas);
-  play.AddComponent<Image>();
-  RequireRectTransform(play).SetSizeDelta({200, 100});
   int clicks = 0;
-  play.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  PlayButton([&] { ++clicks; });
   app::Autoplayer player(engine, nullptr);
   player.PlayScene("Before", Json::parse(R"([{"press": [10, 10]}, {"hold": 5}])"));
   engine.RunFrames(3);
@@ -207,13 +212,8 @@ TEST_F(AutoplayerTest, WaitsUnderAFullScreenAdUntilItIsClosed) {
   sdk->ShowInterstitial("unit");
   ASSERT_EQ(sdk->ShownAdUnit(), "unit");
 
-  auto& canvas = GameObject::Create("Canvas");
-  canvas.AddComponent<Canvas>();
-  auto& play = GameObject::Create("Play", &canvas);
-  play.AddComponent<Image>();
-  RequireRectTransform(play).SetSizeDelta({200, 100});
   int clicks = 0;
-  play.AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+  PlayButton([&] { ++clicks; });
   app::Autoplayer player(engine, nullptr);
   player.PlayScene("Level", Json::parse(R"([{"tap": "Canvas/Play"}])"));
   engine.RunFrames(30);
