@@ -31,8 +31,10 @@ bool SDKInitializationStep::AllDependenciesComplete() const {
 }
 
 void SDKInitializationStep::Run() {
-  _name = AssetName();
+  // Each step that depends on this one runs it; once requested, its SDK may be reading the name on a
+  // worker thread.
   if (_initRequested) return;
+  _name = AssetName();
   for (const auto& d : _dependencies)
     if (d) _dependencyInitStatus[d.get()] = false;
   _initRequested = true;

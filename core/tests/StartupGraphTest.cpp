@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "core/FirebaseABTestingInitializationStep.h"
@@ -244,6 +245,31 @@ TEST_F(StartupSteps, BuildNumberThatIsNotADecimalIntegerReadsZeroWithAWarning) {
     engine.DestroyImmediate(&root.gameObject());
     kivo::KivoGameManager::ResetStatics();
   }
+}
+
+// A step that more than one step depends on is run again by each of them, while its SDK may already be
+// answering on a worker thread that reads the step's name.
+TEST_F(StartupSteps, RunAgainWhileTheWorkerFinalizesLeavesTheStepAsItWas) {
+  auto shared = std::make_shared<ManualStep>();
+  MakeStep("SharedStepWithANameLongerThanAShortString", {}, shared);
+  auto& root = MakeRoot(MakeStep("Root", {shared}));
+  engine.RunFrames(1);
+  ASSERT_TRUE(shared->working);
+  const char* name = shared->StepName().data();
+  std::atomic<bool> finalized = false;
+  std::thread worker([&] {
+    shared->FinalizeStep();
+    finalized = true;
+  });
+  do {
+    shared->Run();
+  } while (!finalized);
+  worker.join();
+  EXPECT_EQ(shared->StepName().data(), name);
+  EXPECT_EQ(shared->StepName(), "SharedStepWithANameLongerThanAShortString");
+  EXPECT_NE(FrameWhen([&] { return root.Started(); }), -1);
+  EXPECT_TRUE(shared->IsInitialized());
+  EXPECT_EQ(log.Count("[INITIALIZER] SharedStepWithANameLongerThanAShortString started initialization"), 1u);
 }
 
 TEST_F(StartupSteps, CycleNeverCompletesBecauseTheSecondRunReturnsAtOnce) {
