@@ -39,7 +39,7 @@ void StoreTrackedEvents() {
   PlayerPrefs::SetAll(values);
 }
 
-// The lookup is written without them first, so that a stop in between leaves no listed event missing.
+// The lookup without them and their deletes in one commit: a stop leaves no listed event missing.
 void ReleaseConfirmedEvents() {
   std::vector<orvel::AnalyticsEvent> events;
   {
@@ -48,18 +48,19 @@ void ReleaseConfirmedEvents() {
   }
   if (events.empty()) return;
   for (const auto& e : events) Log::Info("Analytics event removed from queue. " + e.name + "(" + e.replay_id + ")");
-  KivoPlatform::SaveEventCache();
-  std::vector<std::string> keys;
-  keys.reserve(events.size());
+  engine::PreferenceChanges changes;
+  changes.reserve(events.size() + 1);
+  auto [lookupKey, lookup] = KivoPlatform::UpdateEventCache();
+  changes.emplace_back(std::move(lookupKey), std::move(lookup));
   for (const auto& e : events) {
     auto key = EventKey(e.replay_id);
     if (PlayerPrefs::HasKey(key)) {
-      keys.push_back(std::move(key));
+      changes.emplace_back(std::move(key), std::nullopt);
     } else {
       Log::Warning("Event with replay_id (" + e.replay_id + ") is already deleted.");
     }
   }
-  if (!keys.empty()) PlayerPrefs::DeleteKeys(keys);
+  PlayerPrefs::Apply(changes);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ class PlayerPrefs {
   static void SetAll(const PreferenceValues& values) { Store()->SetAll(values); }
   static void DeleteKey(std::string_view key) { Store()->DeleteKey(key); }
   static void DeleteKeys(const std::vector<std::string>& keys) { Store()->DeleteKeys(keys); }
+  static void Apply(const PreferenceChanges& changes) { Store()->Apply(changes); }
   static void DeleteAll() { Store()->DeleteAll(); }
   static bool Save() { return Store()->Save(); }
 };

@@ -82,4 +82,15 @@ void MemoryPreferenceStore::PutAll(const PreferenceValues& values) {
   for (const auto& [key, value] : values) _table.Set(key, value);
 }
 
+void MemoryPreferenceStore::Apply(const PreferenceChanges& changes) {
+  std::lock_guard lock(_mutex);
+  for (const auto& [key, value] : changes) {
+    if (value) {
+      _table.Set(key, *value);
+    } else {
+      _table.Erase(key);
+    }
+  }
+}
+
 }  // namespace engine

@@ -17,6 +17,8 @@ namespace engine {
 using PreferenceValue = std::variant<int32_t, float, std::string>;
 // Values to set together, in order.
 using PreferenceValues = std::vector<std::pair<std::string, PreferenceValue>>;
+// Values to set and keys to delete (nullopt) together, in order.
+using PreferenceChanges = std::vector<std::pair<std::string, std::optional<PreferenceValue>>>;
 
 // The key-value preference store. Every operation is thread-safe.
 class IPreferenceStore {
@@ -38,6 +40,16 @@ class IPreferenceStore {
   // Every key in one commit, as SetAll.
   virtual void DeleteKeys(const std::vector<std::string>& keys) {
     for (const auto& key : keys) DeleteKey(key);
+  }
+  // Every change in one commit, as SetAll.
+  virtual void Apply(const PreferenceChanges& changes) {
+    for (const auto& [key, value] : changes) {
+      if (value) {
+        Put(key, *value);
+      } else {
+        DeleteKey(key);
+      }
+    }
   }
   virtual void DeleteAll() = 0;
   // True when every value set so far is stored.
@@ -74,6 +86,7 @@ class MemoryPreferenceStore final : public IPreferenceStore {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  void Apply(const PreferenceChanges& changes) override;
   bool Save() override { return true; }
 
  protected:

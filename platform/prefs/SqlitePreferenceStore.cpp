@@ -522,6 +522,12 @@ std::optional<PreferenceValue> ChangeOf(const std::pair<std::string, PreferenceV
 std::optional<PreferenceValue> ChangeOf(const std::string&) {
   return std::nullopt;
 }
+const std::string& KeyOf(const std::pair<std::string, std::optional<PreferenceValue>>& item) {
+  return item.first;
+}
+const std::optional<PreferenceValue>& ChangeOf(const std::pair<std::string, std::optional<PreferenceValue>>& item) {
+  return item.second;
+}
 
 }  // namespace
 
@@ -531,7 +537,7 @@ void SqlitePreferenceStore::WriteTogether(const Items& items, const char* verb, 
   if (!_unsaved.deleteAll) {
     int rc = _db->Exec("BEGIN IMMEDIATE");
     for (auto it = items.begin(); rc == SQLITE_OK && it != items.end(); ++it) {
-      auto change = ChangeOf(*it);
+      const auto& change = ChangeOf(*it);
       rc = change ? _db->Upsert(KeyOf(*it), *change) : _db->Erase(KeyOf(*it));
     }
     if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
@@ -583,6 +589,22 @@ void SqlitePreferenceStore::DeleteKeys(const std::vector<std::string>& keys) {
     std::lock_guard lock(_mutex);
     for (const auto& key : keys) _table.Erase(key);
     WriteTogether(keys, "delete", error);
+  }
+  if (!error.empty()) Log::Error(error);
+}
+
+void SqlitePreferenceStore::Apply(const PreferenceChanges& changes) {
+  std::string error;
+  {
+    std::lock_guard lock(_mutex);
+    WriteTogether(changes, "change", error);
+    for (const auto& [key, value] : changes) {
+      if (value) {
+        _table.Set(key, *value);
+      } else {
+        _table.Erase(key);
+      }
+    }
   }
   if (!error.empty()) Log::Error(error);
 }

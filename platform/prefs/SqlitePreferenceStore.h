@@ -33,6 +33,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteKeys(const std::vector<std::string>& keys) override;
+  void Apply(const PreferenceChanges& changes) override;
   void DeleteAll() override;
   bool Save() override;
 
@@ -65,7 +66,7 @@ class SqlitePreferenceStore final : public IPreferenceStore {
   };
 
   bool WriteUnsaved(std::string& error);
-  // `items` (values to set or keys to delete) in one commit, under the lock. When it fails they are
+  // `items` (values to set, keys to delete, or both) in one commit, under the lock. When it fails they are
   // rolled back and kept for Save, and `error` tells why.
   template <typename Items>
   void WriteTogether(const Items& items, const char* verb, std::string& error);

@@ -108,6 +108,24 @@ TEST_P(PreferenceStoreTest, DeleteAllEmptiesTheStoreAndItStaysUsable) {
   EXPECT_FALSE(store->HasKey("name"));
 }
 
+TEST_P(PreferenceStoreTest, AppliedChangesSetAndDeleteInTheirOrder) {
+  auto store = Open();
+  store->SetAll({{"kept", 1}, {"gone", 2}, {"back", 3}});
+  store->Apply({{"kept", std::string("one")},
+                {"gone", std::nullopt},
+                {"back", std::nullopt},
+                {"back", 4.5f},
+                {"never", std::nullopt}});
+  if (GetParam().persists) {
+    store.reset();
+    store = Open();
+  }
+  EXPECT_EQ(store->GetString("kept"), "one");
+  EXPECT_FALSE(store->HasKey("gone"));
+  EXPECT_EQ(store->GetFloat("back"), 4.5f);
+  EXPECT_FALSE(store->HasKey("never"));
+}
+
 TEST_P(PreferenceStoreTest, NaNReadsBackAsNaN) {
   auto store = Open();
   store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());

@@ -184,6 +184,38 @@ TEST_F(SqlitePreferenceStoreTest, KeysDeletedTogetherGoTogetherOrNotAtAll) {
   EXPECT_FALSE(reopened.HasKey("c"));
 }
 
+TEST_F(SqlitePreferenceStoreTest, ChangesAppliedTogetherGoTogetherOrNotAtAll) {
+  SqlitePreferenceStore store(File());
+  store.SetAll({{"lookup", std::string("a,b,")}, {"a", 1}, {"b", 2}});
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> blocker(raw, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  store.Apply({{"lookup", std::string("b,")}, {"a", std::nullopt}});
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "could not change 2 values together")) << log.Joined();
+  EXPECT_EQ(store.GetString("lookup"), "b,");  // this run goes on with them
+  EXPECT_FALSE(store.HasKey("a"));
+  ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    SqlitePreferenceStore before(File());  // what a crash now would leave: neither change
+    EXPECT_EQ(before.GetString("lookup"), "a,b,");
+    EXPECT_EQ(before.GetInt("a"), 1);
+  }
+  EXPECT_TRUE(store.Save());
+  {
+    SqlitePreferenceStore reopened(File());
+    EXPECT_EQ(reopened.GetString("lookup"), "b,");
+    EXPECT_FALSE(reopened.HasKey("a"));
+    EXPECT_EQ(reopened.GetInt("b"), 2);
+  }
+  store.Apply({{"lookup", std::string("")}, {"b", std::nullopt}});
+  SqlitePreferenceStore after(File());
+  EXPECT_EQ(after.GetString("lookup", "-"), "");
+  EXPECT_FALSE(after.HasKey("b"));
+}
+
 // One write of a group refused half-way through (a trigger refuses key "b"), while the others succeed:
 // neither the writes before it nor those after it are committed.
 TEST_F(SqlitePreferenceStoreTest, AGroupWithOneFailedWriteLeavesNoneOfItStored) {
