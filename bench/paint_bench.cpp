@@ -120,19 +120,32 @@ std::vector<std::pair<int, int>> BlockPlaces() {
 }
 
 // 64 x 64 blocks copied row by row into a 2048 x 2048 texture at random places (a row of the block's
-// known width at a time, as the memcpy limit below copies it).
+// known width at a time, as the memcpy limit below copies it). The rows of two textures never overlap,
+// so they are moved by memcpy: std::copy_n may overlap and is an out-of-line memmove call per row, where
+// a fixed-size memcpy is a few inline moves.
 void BM_TextureBlockCopy64Into2048(benchmark::State& state) {
   Texture2D canvas(2048, 2048, TextureFormat::RGBA32);
   Texture2D block(64, 64, TextureFormat::RGBA32);
   block.Clear({1, 0.5f, 0.25f, 1});
   const auto places = BlockPlaces();
+  const uint64_t revisionBefore = canvas.revision();
   size_t next = 0;
   for (auto _ : state) {
     const auto [x, y] = places[next++ % places.size()];
     for (int row = 0; row < 64; ++row) {
-      std::copy_n(std::as_const(block).Row32(row).data(), 64, canvas.Row32(y + row).data() + x);
+      std::memcpy(canvas.Row32(y + row).data() + x, std::as_const(block).Row32(row).data(), 64 * sizeof(Color32));
     }
     benchmark::ClobberMemory();
+  }
+  // Every row handed out still counts as a change, and the last block landed whole.
+  if (canvas.revision() - revisionBefore != static_cast<uint64_t>(state.iterations()) * 64)
+    state.SkipWithError("each row written should count as one change");
+  if (next > 0) {
+    const auto [x, y] = places[(next - 1) % places.size()];
+    for (int row = 0; row < 64; ++row)
+      if (std::memcmp(std::as_const(canvas).Row32(y + row).data() + x, std::as_const(block).Row32(row).data(),
+                      64 * sizeof(Color32)) != 0)
+        state.SkipWithError("the copied block should match its source");
   }
   state.SetItemsProcessed(state.iterations() * 64 * 64);
 }
