@@ -212,23 +212,35 @@ DBW_INLINE vu8 ToBytes(vf8 v) {
   return (vu8) __builtin_convertvector(v * 255.0f + 0.5f, vi8);
 }
 
+// ToBytes on eight values already in [0, 1].
+DBW_INLINE vu8 UnitToBytes(vf8 v) {
+  return (vu8) __builtin_convertvector(v * 255.0f + 0.5f, vi8);
+}
+
 struct VectorJob {
   const StampState* stamp;
   const ShapeQuads* quads;  // none: no shape
   Constants k;
-  bool skipClear;  // pixels where the shape's alpha is 0 keep their value
+  bool skipClear;   // pixels where the shape's alpha is 0 keep their value
+  bool unitColour;  // the working colour's channels all lie in [0, 1]
   StampRegion region;
 };
 
-// Texture2D::GetPixelBilinear's alpha at eight (u, v), from the packed quads.
+// Where Texture2D::GetPixelBilinear reads eight (u, v): the packed quad's index and the weights across
+// and up.
 template <typename Isa>
-DBW_INLINE vf8 SampleAlpha(const ShapeQuads& q, vf8 u, vf8 v) {
+DBW_INLINE void Locate(const ShapeQuads& q, vf8 u, vf8 v, vi8& index, vf8& tx, vf8& ty) {
   const vf8 sx = u * static_cast<float>(q.width) - 0.5f, sy = v * static_cast<float>(q.height) - 0.5f;
   vi8 ix, iy;
-  vf8 tx, ty;
   Isa::Cell(sx, static_cast<float>(q.width - 1), ix, tx);
   Isa::Cell(sy, static_cast<float>(q.height - 1), iy, ty);
-  const vu8 packed = Isa::Gather(q.quads.data(), (iy + 1) * (q.width + 1) + (ix + 1));
+  index = (iy + 1) * (q.width + 1) + (ix + 1);
+}
+
+// Texture2D::GetPixelBilinear's alpha at eight places found by Locate.
+template <typename Isa>
+DBW_INLINE vf8 Bilinear(const ShapeQuads& q, vi8 index, vf8 tx, vf8 ty) {
+  const vu8 packed = Isa::Gather(q.quads.data(), index);
   const vf8 s00 = ByteChannel(packed, 0), s10 = ByteChannel(packed, 8);
   const vf8 s01 = ByteChannel(packed, 16), s11 = ByteChannel(packed, 24);
   const vf8 bottom = s00 + (s10 - s00) * tx, top = s01 + (s11 - s01) * tx;
@@ -238,26 +250,41 @@ DBW_INLINE vf8 SampleAlpha(const ShapeQuads& q, vf8 u, vf8 v) {
 // Alpha blending over eight opaque pixels: with the canvas alpha exactly 1 and the blended alpha too, the
 // general formula's products by it and its division by it change nothing, so they are left out. False
 // when the pixels or the alpha are not so.
+// With the colour in [0, 1] too, each channel k·ca + old·keep stays in [0, 1] (rounding is monotonic and
+// ca + keep is exactly 1), so ToBytes's clamps change nothing either.
 template <typename Isa>
-DBW_INLINE bool BlendOverOpaque(const Rgba<vf8>& old, vu8 words, vf8 sa, const Constants& k, vu8& out) {
+DBW_INLINE bool BlendOverOpaque(const Rgba<vf8>& old, vu8 words, vf8 sa, const Constants& k, bool unitColour,
+                                vu8& out) {
   if (!Isa::All((vi8)(words >> 24 == 255u))) return false;
   const vf8 ca = k.a * sa;
   const vf8 keep = 1.0f - ca;
   if (!Isa::All(ca + keep == 1.0f)) return false;
-  out = ToBytes(k.r * ca + old.r * keep) | ToBytes(k.g * ca + old.g * keep) << 8 |
-        ToBytes(k.b * ca + old.b * keep) << 16 | 255u << 24;
+  const vf8 r = k.r * ca + old.r * keep, g = k.g * ca + old.g * keep, b = k.b * ca + old.b * keep;
+  if (unitColour) {
+    out = UnitToBytes(r) | UnitToBytes(g) << 8 | UnitToBytes(b) << 16 | 255u << 24;
+  } else {
+    out = ToBytes(r) | ToBytes(g) << 8 | ToBytes(b) << 16 | 255u << 24;
+  }
   return true;
 }
 
-// A row's run is walked twice: first the shape's alpha of every pixel goes into a buffer, then the
-// pixels are blended with it. Each pass is short enough per eight pixels that the processor overlaps
-// many of them; one pass doing both waits on each sample in turn.
+// A row's run is walked in passes, each short enough per eight pixels that the processor overlaps many
+// of them (one pass doing it all waits on each sample in turn): where each pixel reads the shape, then
+// the shape's alpha there, then the pixels blended with it.
 constexpr float kOutside = -1.0f;  // a pixel of the run outside the quad (alpha itself is never negative)
+
+// One row's buffers, each long enough for the canvas width and one more eight.
+struct RowBuffers {
+  float* alpha;
+  int32_t* index;
+  float* tx;
+  float* ty;
+};
 
 // The alpha at each pixel of the run [x, x + count) (1 without a shape), kOutside where it is not in the
 // quad; written up to the next multiple of eight.
 template <typename Isa, bool kShape>
-DBW_INLINE void SampleRun(const VectorJob& job, int x, int count, float rowU, float rowV, float* alpha) {
+DBW_INLINE void SampleRun(const VectorJob& job, int x, int count, float rowU, float rowV, const RowBuffers& row) {
   const DBW_Matrix& inv = job.stamp->inverse;
   vf8 lane;
   for (int i = 0; i < kLanes; ++i) lane[i] = static_cast<float>(i);
@@ -266,10 +293,28 @@ DBW_INLINE void SampleRun(const VectorJob& job, int x, int count, float rowU, fl
     const vf8 u = inv.m00 * fx + rowU + inv.m02;
     const vf8 v = inv.m10 * fx + rowV + inv.m12;
     const vi8 inside = (u >= 0.0f) & (u < 1.0f) & (v >= 0.0f) & (v < 1.0f) & (lane < static_cast<float>(count - i));
-    vf8 sa = vf8{} + 1.0f;  // no shape multiplies by 1: the same as none
-    if constexpr (kShape) sa = SampleAlpha<Isa>(*job.quads, u, v);
-    sa = inside ? sa : kOutside;
-    std::memcpy(alpha + i, &sa, sizeof(sa));
+    const vf8 sa = inside ? vf8{} + 1.0f : kOutside;  // no shape multiplies by 1: the same as none
+    std::memcpy(row.alpha + i, &sa, sizeof(sa));
+    if constexpr (kShape) {
+      vi8 index;
+      vf8 tx, ty;
+      Locate<Isa>(*job.quads, u, v, index, tx, ty);
+      std::memcpy(row.index + i, &index, sizeof(index));
+      std::memcpy(row.tx + i, &tx, sizeof(tx));
+      std::memcpy(row.ty + i, &ty, sizeof(ty));
+    }
+  }
+  if constexpr (kShape) {
+    for (int i = 0; i < count; i += kLanes) {
+      vi8 index;
+      vf8 tx, ty, sa;
+      std::memcpy(&index, row.index + i, sizeof(index));
+      std::memcpy(&tx, row.tx + i, sizeof(tx));
+      std::memcpy(&ty, row.ty + i, sizeof(ty));
+      std::memcpy(&sa, row.alpha + i, sizeof(sa));
+      sa = sa < 0.0f ? sa : Bilinear<Isa>(*job.quads, index, tx, ty);
+      std::memcpy(row.alpha + i, &sa, sizeof(sa));
+    }
   }
 }
 
@@ -281,7 +326,8 @@ DBW_INLINE bool BlendChunk(const VectorJob& job, vf8 sa, vu8& words) {
   const Rgba<vf8> old{ByteChannel(words, 0), ByteChannel(words, 8), ByteChannel(words, 16), ByteChannel(words, 24)};
   vu8 out;
   bool done = false;
-  if constexpr (std::is_same_v<Formula, AlphaBlendFormula>) done = BlendOverOpaque<Isa>(old, words, sa, job.k, out);
+  if constexpr (std::is_same_v<Formula, AlphaBlendFormula>)
+    done = BlendOverOpaque<Isa>(old, words, sa, job.k, job.unitColour, out);
   if (!done) {
     const vf8 one = vf8{} + 1.0f;
     const Rgba<vf8> shape{one, one, one, sa};
@@ -294,7 +340,7 @@ DBW_INLINE bool BlendChunk(const VectorJob& job, vf8 sa, vu8& words) {
 }
 
 template <typename Isa, typename Formula, bool kShape>
-DBW_INLINE void WalkRowsVector(const VectorJob& job, float* alpha) {
+DBW_INLINE void WalkRowsVector(const VectorJob& job, const RowBuffers& buffers) {
   const StampState& s = *job.stamp;
   const DBW_Matrix& inv = s.inverse;
   for (int y = s.rect.YMin; y < s.rect.YMax; ++y) {
@@ -308,10 +354,10 @@ DBW_INLINE void WalkRowsVector(const VectorJob& job, float* alpha) {
         __builtin_prefetch(ahead + x, 1);
     }
     const float fy = static_cast<float>(y);
-    SampleRun<Isa, kShape>(job, first, end - first, inv.m01 * fy, inv.m11 * fy, alpha);
+    SampleRun<Isa, kShape>(job, first, end - first, inv.m01 * fy, inv.m11 * fy, buffers);
     for (int x = first; x < end; x += kLanes) {
       vf8 sa;
-      std::memcpy(&sa, alpha + (x - first), sizeof(sa));
+      std::memcpy(&sa, buffers.alpha + (x - first), sizeof(sa));
       vu8 words;
       if (x + kLanes <= s.width) {  // pixels past the run but in the row are written back as they were
         std::memcpy(&words, row + x, sizeof(words));
@@ -328,13 +374,20 @@ DBW_INLINE void WalkRowsVector(const VectorJob& job, float* alpha) {
 
 template <typename Isa, typename Formula>
 DBW_INLINE void WalkRowsFor(const VectorJob& job) {
-  static std::vector<float> alpha;  // one row's run, kept between stamps
+  static std::vector<float> alpha, tx, ty;  // one row's run, kept between stamps
+  static std::vector<int32_t> index;
   const auto length = static_cast<size_t>(job.stamp->width + kLanes);
-  if (alpha.size() < length) alpha.resize(length);
+  if (alpha.size() < length) {
+    alpha.resize(length);
+    tx.resize(length);
+    ty.resize(length);
+    index.resize(length);
+  }
+  const RowBuffers buffers{alpha.data(), index.data(), tx.data(), ty.data()};
   if (job.quads)
-    WalkRowsVector<Isa, Formula, true>(job, alpha.data());
+    WalkRowsVector<Isa, Formula, true>(job, buffers);
   else
-    WalkRowsVector<Isa, Formula, false>(job, alpha.data());
+    WalkRowsVector<Isa, Formula, false>(job, buffers);
 }
 
 template <typename Isa>
@@ -420,6 +473,8 @@ bool TryPaintVector(DBW_BlendMode mode) {
   job.skipClear =
       quads && (alphaBlend || ((mode == DBW_BlendMode::AlphaErase || mode == DBW_BlendMode::Replace) && Finite(job.k)));
   if (job.skipClear && !quads->anyAlpha) return true;
+  const auto unit = [](float c) { return c >= 0.0f && c <= 1.0f; };
+  job.unitColour = unit(job.k.r) && unit(job.k.g) && unit(job.k.b) && unit(job.k.a);
   BoundStamp(s, quads, job.skipClear, job.region);
 #ifdef DBW_HAVE_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");

@@ -221,6 +221,53 @@ TEST(DBW_Brush, StampsAreClippedToTheCanvasAndEmptyOnesTouchNothing) {
   DBW_Brush::OnPostPaint.Remove(post);
 }
 
+// The stamp as the plain walk over its rectangle puts it: one GetPixel, shape and detail sample and SetPixel
+// per pixel inside the quad.
+std::shared_ptr<Texture2D> PlainPixelWalk(const Texture2D& target, const DBW_Rect& rect, const DBW_Brush& brush,
+                                          const DBW_Matrix& matrix) {
+  auto expected = std::make_shared<Texture2D>(target.width(), target.height(), target.format());
+  expected->SetPixels32(target.GetPixels32());
+  const DBW_Matrix inverse = matrix.Inverse();
+  const float dx = DBW_Helper::Reciprocal(brush.DetailScale.x * static_cast<float>(target.width()));
+  const float dy = DBW_Helper::Reciprocal(brush.DetailScale.y * static_cast<float>(target.height()));
+  for (int x = rect.XMin; x < rect.XMax; ++x)
+    for (int y = rect.YMin; y < rect.YMax; ++y) {
+      Vec2 uv;
+      if (!DBW_Brush::IsInsideShape(inverse, x, y, uv)) continue;
+      const Color old = target.GetPixel(x, y);
+      const Color s = brush.Shape ? brush.Shape->GetPixelBilinear(uv.x, uv.y) : Color::White();
+      const Color d =
+          brush.Detail ? DBW_Brush::SampleRepeat(*brush.Detail, dx * static_cast<float>(x), dy * static_cast<float>(y))
+                       : Color::White();
+      Color out;
+      switch (brush.Blend) {
+        case DBW_BlendMode::AlphaBlend:
+          out = DBW_Brush::AlphaBlend::Blend(old, s, d);
+          break;
+        case DBW_BlendMode::AlphaBlendRgb:
+          out = DBW_Brush::AlphaBlendRGB::Blend(old, s, d);
+          break;
+        case DBW_BlendMode::AlphaErase:
+          out = DBW_Brush::AlphaErase::Blend(old, s, d);
+          break;
+        case DBW_BlendMode::AdditiveBlend:
+          out = DBW_Brush::AdditiveBlend::Blend(old, s, d);
+          break;
+        case DBW_BlendMode::SubtractiveBlend:
+          out = DBW_Brush::SubtractiveBlend::Blend(old, s, d);
+          break;
+        case DBW_BlendMode::NormalBlend:
+          out = DBW_Brush::NormalBlend::Blend(old, s, d);
+          break;
+        case DBW_BlendMode::Replace:
+          out = DBW_Brush::Replace::Blend(old, s, d);
+          break;
+      }
+      expected->SetPixel(x, y, out);
+    }
+  return expected;
+}
+
 // Every stamp lands exactly where and as the plain walk over the stamp rectangle, one GetPixel and
 // SetPixel per pixel, puts it: every mode, canvas format (and an opaque canvas, which alpha blending
 // takes a shorter way over), shape kind and detail, at random places (edges included), sizes and angles,
@@ -270,54 +317,57 @@ TEST_P(StampsEqualThePlainPixelWalk, EveryModeFormatShapeAndDetail) {
       const Vec2 centre{unit(rng) * 45.0f - 4.0f, unit(rng) * 37.0f - 4.0f};
       const DBW_Matrix matrix = DBW_Helper::CreateMatrix(centre, brush.Size, brush.Angle);
       std::shared_ptr<Texture2D> expected;
-      auto key = DBW_Brush::OnPrePaint.Add([&](Texture2D& target, const DBW_Rect& rect) {
-        expected = std::make_shared<Texture2D>(target.width(), target.height(), target.format());
-        expected->SetPixels32(target.GetPixels32());
-        const DBW_Matrix inverse = matrix.Inverse();
-        const float dx = DBW_Helper::Reciprocal(brush.DetailScale.x * static_cast<float>(target.width()));
-        const float dy = DBW_Helper::Reciprocal(brush.DetailScale.y * static_cast<float>(target.height()));
-        for (int x = rect.XMin; x < rect.XMax; ++x)
-          for (int y = rect.YMin; y < rect.YMax; ++y) {
-            Vec2 uv;
-            if (!DBW_Brush::IsInsideShape(inverse, x, y, uv)) continue;
-            const Color old = target.GetPixel(x, y);
-            const Color s = brush.Shape ? brush.Shape->GetPixelBilinear(uv.x, uv.y) : Color::White();
-            const Color d = brush.Detail ? DBW_Brush::SampleRepeat(*brush.Detail, dx * static_cast<float>(x),
-                                                                   dy * static_cast<float>(y))
-                                         : Color::White();
-            Color out;
-            switch (brush.Blend) {
-              case DBW_BlendMode::AlphaBlend:
-                out = DBW_Brush::AlphaBlend::Blend(old, s, d);
-                break;
-              case DBW_BlendMode::AlphaBlendRgb:
-                out = DBW_Brush::AlphaBlendRGB::Blend(old, s, d);
-                break;
-              case DBW_BlendMode::AlphaErase:
-                out = DBW_Brush::AlphaErase::Blend(old, s, d);
-                break;
-              case DBW_BlendMode::AdditiveBlend:
-                out = DBW_Brush::AdditiveBlend::Blend(old, s, d);
-                break;
-              case DBW_BlendMode::SubtractiveBlend:
-                out = DBW_Brush::SubtractiveBlend::Blend(old, s, d);
-                break;
-              case DBW_BlendMode::NormalBlend:
-                out = DBW_Brush::NormalBlend::Blend(old, s, d);
-                break;
-              case DBW_BlendMode::Replace:
-                out = DBW_Brush::Replace::Blend(old, s, d);
-                break;
-            }
-            expected->SetPixel(x, y, out);
-          }
-      });
+      auto key = DBW_Brush::OnPrePaint.Add(
+          [&](Texture2D& target, const DBW_Rect& rect) { expected = PlainPixelWalk(target, rect, brush, matrix); });
       painter.Paint(&brush, matrix);
       DBW_Brush::OnPrePaint.Remove(key);
       if (!expected) continue;
       ASSERT_EQ(canvas->GetPixels32(), expected->GetPixels32())
           << "format " << static_cast<int>(format) << (opaque ? " opaque" : "") << ", stamp " << i << ", mode "
           << (i % 7);
+    }
+  }
+}
+
+// Large soft stamps, as the game paints them, on opaque canvases: every mode, colours within [0, 1] and
+// beyond, turned to any angle and reaching past every edge. Enough pixels that a sample or byte off by
+// the least step shows.
+TEST_P(StampsEqualThePlainPixelWalk, LargeSoftStampsOnOpaqueCanvases) {
+  struct Case {
+    int shapeSize;
+    float stampSize;
+    float opacity;
+    float colourTop;  // colour channels are drawn from [0, colourTop)
+  };
+  const Case cases[] = {
+      {64, 64.0f, 0.8f, 1.0f}, {32, 50.0f, 1.0f, 1.0f}, {48, 40.0f, 1.3f, 1.0f}, {64, 70.0f, 0.6f, 1.4f}};
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (const Case& c : cases) {
+    auto canvas = std::make_shared<Texture2D>(160, 120, TextureFormat::RGBA32);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) canvas->SetPixel(x, y, {unit(rng), unit(rng), unit(rng), 1});
+    DBW_Painter painter;
+    painter.SetCanvas(canvas, {1, 1}, {0, 0});
+    DBW_Brush brush;
+    brush.Shape = SoftRound(c.shapeSize);
+    brush.Opacity = c.opacity;
+    brush.Size = {c.stampSize, c.stampSize};
+    for (int i = 0; i < 70; ++i) {
+      brush.Blend = static_cast<DBW_BlendMode>(i % 7);
+      brush.Color = {unit(rng) * c.colourTop, unit(rng) * c.colourTop, unit(rng) * c.colourTop, unit(rng)};
+      brush.Direction = {unit(rng) - 0.5f, unit(rng) - 0.5f};
+      brush.Angle = unit(rng) * 7.0f;
+      const Vec2 centre{unit(rng) * 200.0f - 20.0f, unit(rng) * 160.0f - 20.0f};
+      const DBW_Matrix matrix = DBW_Helper::CreateMatrix(centre, brush.Size, brush.Angle);
+      std::shared_ptr<Texture2D> expected;
+      auto key = DBW_Brush::OnPrePaint.Add(
+          [&](Texture2D& target, const DBW_Rect& rect) { expected = PlainPixelWalk(target, rect, brush, matrix); });
+      painter.Paint(&brush, matrix);
+      DBW_Brush::OnPrePaint.Remove(key);
+      if (!expected) continue;
+      ASSERT_EQ(canvas->GetPixels32(), expected->GetPixels32())
+          << "shape " << c.shapeSize << ", stamp " << i << ", mode " << (i % 7);
     }
   }
 }
