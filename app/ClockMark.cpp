@@ -36,12 +36,26 @@ ClockMark::time_point ClockMark::Latest() const {
   return std::chrono::ceil<seconds>(time_point(milliseconds(ms)));
 }
 
+void ClockMark::Begin(time_point now) {
+  Settle();
+  _written = now + kLease;
+  _writing = std::thread([file = _file, text = std::to_string(UnixMilliseconds(_written)) + "\n"] {
+    engine::FileStorage::WriteAtomic(file, text);
+  });
+}
+
+void ClockMark::Settle() {
+  if (_writing.joinable()) _writing.join();
+}
+
 void ClockMark::Keep(time_point now) {
+  Settle();
   if (now + kMargin < _written) return;
   Write(now + kLease);
 }
 
 void ClockMark::Stop(time_point now) {
+  Settle();
   Write(now);
 }
 

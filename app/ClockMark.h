@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace app {
 
@@ -15,9 +16,18 @@ class ClockMark {
   using time_point = std::chrono::system_clock::time_point;
 
   explicit ClockMark(std::filesystem::path file) : _file(std::move(file)) {}
+  ~ClockMark() { Settle(); }
+  ClockMark(const ClockMark&) = delete;
+  ClockMark& operator=(const ClockMark&) = delete;
 
   // The stored moment rounded up to a whole second; the epoch when none is stored or it cannot be read.
   time_point Latest() const;
+  // The run's first lease from `now`, written on a thread of its own: its syncs are the slowest step of
+  // a start, and need not hold up the steps that record no time.
+  void Begin(time_point now);
+  // Returns once the mark begun is in the folder, synced. Called before anything the run plays can
+  // record a time, so the mark is ahead of it on disk even through a machine crash.
+  void Settle();
   // Called with the clock's reading after each frame: moves the mark on when the clock draws near it.
   void Keep(time_point now);
   // The run stops at `now`.
@@ -28,6 +38,7 @@ class ClockMark {
 
   std::filesystem::path _file;
   time_point _written{};
+  std::thread _writing;
 };
 
 }  // namespace app

@@ -181,7 +181,7 @@ class RunClock {
       services::WorkerThread::SetHeld(true);
       engine.System<StandInAnswersFirst>();
     }
-    _mark.Keep(engine::WallClock::Now());
+    _mark.Begin(engine::WallClock::Now());
   }
   ~RunClock() {
     _mark.Stop(engine::WallClock::Now());
@@ -190,6 +190,9 @@ class RunClock {
   }
   RunClock(const RunClock&) = delete;
   RunClock& operator=(const RunClock&) = delete;
+
+  // Before the first frame: nothing earlier records a time.
+  void AwaitMark() { _mark.Settle(); }
 
   // On the wall clock frames come at the app's target frame rate, as on a phone; simulated time runs
   // as fast as the machine allows.
@@ -464,6 +467,7 @@ int RunPlay(const PlayOptions& options, std::FILE* out, const FrameRunner& runFr
   Autoplayer autoplayer(engine, watchers ? &*watchers : nullptr);
   if (!options.snapshots.empty()) engine.System<PaintSnapshots>().SetFolder(options.snapshots);
   StuckSceneWatch stuck(engine);
+  clock.AwaitMark();
   if (!engine.LoadSceneNow(engine.SceneNames().front())) {
     std::fprintf(stderr, "kivo-game: the first scene did not load (see the log with --verbose)\n");
     return 1;
