@@ -3,6 +3,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "core/platform/JsonText.h"
+
 namespace kivo {
 namespace {
 
@@ -16,25 +18,33 @@ void Mix(size_t& seed, size_t value) {
 }  // namespace
 
 std::string AnalyticsEventJson::ToJson(const orvel::AnalyticsEvent& e) {
-  // Member by member: a braced list of pairs builds and copies every value twice over.
-  Json data = Json::object();
-  for (const auto& [k, v] : e.data) data[k] = v;
-  Json flags = Json::object();
-  flags["name"] = e.__isset.name;
-  flags["timestamp"] = e.__isset.timestamp;
-  flags["data"] = e.__isset.data;
-  flags["replay_id"] = e.__isset.replay_id;
-  flags["gameSessionID"] = e.__isset.gameSessionID;
-  flags["isOffline"] = e.__isset.isOffline;
-  Json j = Json::object();
-  j["Name"] = e.name;
-  j["Timestamp"] = e.timestamp;
-  j["Data"] = std::move(data);
-  j["Replay_id"] = e.replay_id;
-  j["GameSessionID"] = e.gameSessionID;
-  j["IsOffline"] = e.isOffline;
-  j["__isset"] = std::move(flags);
-  return j.dump();
+  // Written out directly: every event tracked is stored, and a tree per event cost several times the text.
+  std::string out;
+  out.reserve(256 + e.name.size() + e.replay_id.size());
+  out += "{\"Name\":";
+  JsonText::AppendString(out, e.name);
+  out += ",\"Timestamp\":";
+  out += std::to_string(e.timestamp);
+  out += ",\"Data\":";
+  JsonText::AppendObject(out, e.data);
+  out += ",\"Replay_id\":";
+  JsonText::AppendString(out, e.replay_id);
+  out += ",\"GameSessionID\":";
+  out += std::to_string(e.gameSessionID);
+  out += ",\"IsOffline\":";
+  out += e.isOffline ? "true" : "false";
+  auto flag = [&out](const char* key, bool set) {
+    out += key;
+    out += set ? "true" : "false";
+  };
+  flag(",\"__isset\":{\"name\":", e.__isset.name);
+  flag(",\"timestamp\":", e.__isset.timestamp);
+  flag(",\"data\":", e.__isset.data);
+  flag(",\"replay_id\":", e.__isset.replay_id);
+  flag(",\"gameSessionID\":", e.__isset.gameSessionID);
+  flag(",\"isOffline\":", e.__isset.isOffline);
+  out += "}}";
+  return out;
 }
 
 std::optional<orvel::AnalyticsEvent> AnalyticsEventJson::FromJson(std::string_view text) {

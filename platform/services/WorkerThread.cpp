@@ -10,6 +10,8 @@ namespace services {
 namespace {
 
 std::atomic<bool> g_held{false};
+// Held tasks over all workers: a frame with none hands nothing over and copies no list.
+std::atomic<size_t> g_heldTasks{0};
 
 // Every living worker, in the order they were made: the hand-over goes through them in that order.
 // Never destroyed: workers held by other statics leave the list at exit, in any order.
@@ -56,6 +58,8 @@ void WorkerThread::Post(std::function<void()> task, double delaySeconds) {
     std::lock_guard lock(_mutex);
     const auto due = engine::WallClock::Now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(delay);
     _held.push_back(HeldTask{due, _sequence++, std::move(task)});
+    ++_heldCount;
+    ++g_heldTasks;
     return;
   }
   Schedule(Clock::now() + std::chrono::duration_cast<Clock::duration>(delay), std::move(task));
@@ -70,6 +74,7 @@ void WorkerThread::Schedule(Clock::time_point due, std::function<void()> task) {
 }
 
 bool WorkerThread::Release(const std::chrono::system_clock::time_point* now) {
+  if (_heldCount == 0) return false;
   {
     std::lock_guard lock(_mutex);
     auto firstLater =
@@ -82,7 +87,10 @@ bool WorkerThread::Release(const std::chrono::system_clock::time_point* now) {
     const auto at = Clock::now();
     for (auto it = _held.begin(); it != firstLater; ++it)
       _tasks.emplace(std::make_pair(at, _sequence++), std::move(it->task));
+    const auto released = static_cast<size_t>(firstLater - _held.begin());
     _held.erase(_held.begin(), firstLater);
+    _heldCount -= released;
+    g_heldTasks -= released;
   }
   _wake.notify_all();
   return true;
@@ -109,7 +117,7 @@ bool WorkerThread::Held() {
 }
 
 void WorkerThread::RunHeldTasks(std::chrono::milliseconds wallTimeout) {
-  if (!g_held) return;
+  if (!g_held || g_heldTasks == 0) return;
   const auto now = engine::WallClock::Now();
   for (int round = 0; round < kMaxHandOverRounds; ++round) {
     bool any = false;
@@ -146,6 +154,8 @@ void WorkerThread::Loop() {
     if (_tasks.empty()) _idle.notify_all();
   }
   _tasks.clear();
+  g_heldTasks -= _held.size();
+  _heldCount = 0;
   _held.clear();
   _running = false;
   _idle.notify_all();

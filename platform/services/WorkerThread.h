@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -57,6 +58,8 @@ class WorkerThread {
   std::condition_variable _idle;
   std::multimap<std::pair<Clock::time_point, uint64_t>, std::function<void()>> _tasks;
   std::vector<HeldTask> _held;
+  // The size of `_held`, read without the lock: most frames nothing is held and the hand-over skips the worker.
+  std::atomic<size_t> _heldCount{0};
   uint64_t _sequence = 0;
   bool _running = false;
   bool _stop = false;

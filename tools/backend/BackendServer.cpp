@@ -52,11 +52,12 @@ class OrvelHttpServer final : public transport::THttpServer {
     uint8_t* buf = nullptr;
     uint32_t len = 0;
     writeBuffer_.getBuffer(&buf, &len);
-    std::string header = "HTTP/1.1 " + std::to_string(_status) + " " + (_status == 200 ? "OK" : StatusText(_status)) +
+    std::string answer = "HTTP/1.1 " + std::to_string(_status) + " " + (_status == 200 ? "OK" : StatusText(_status)) +
                          "\r\nContent-Type: application/x-thrift\r\nContent-Length: " + std::to_string(len) +
                          "\r\nConnection: Keep-Alive\r\n\r\n";
-    transport_->write(reinterpret_cast<const uint8_t*>(header.data()), static_cast<uint32_t>(header.size()));
-    transport_->write(buf, len);
+    // One write: head and body leave in one segment, so the client wakes once for the answer.
+    answer.append(reinterpret_cast<const char*>(buf), len);
+    transport_->write(reinterpret_cast<const uint8_t*>(answer.data()), static_cast<uint32_t>(answer.size()));
     transport_->flush();
     writeBuffer_.resetBuffer();
     readHeaders_ = true;

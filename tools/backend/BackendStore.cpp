@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "core/platform/JsonText.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/FileStorage.h"
@@ -233,15 +234,16 @@ size_t BackendStore::AddEvents(const std::string& sessionId, const std::string& 
     Statement s(_db, _prepared,
                 "INSERT OR IGNORE INTO events(replay_id, session_id, kivo_user_id, name, timestamp_ms, data, "
                 "game_session_id, is_offline, received_ms) VALUES(?,?,?,?,?,?,?,?,?)");
+    std::string data;
     for (const auto& e : events) {
       // In the order sent; "null" for an event that came without a parameter map.
-      nlohmann::ordered_json data = nullptr;
-      if (e.__isset.data) {
-        data = nlohmann::ordered_json::object();
-        for (const auto& [k, v] : e.data) data[k] = v;
-      }
+      data.clear();
+      if (e.__isset.data)
+        JsonText::AppendObject(data, e.data);
+      else
+        data = "null";
       s.Bind(1, e.replay_id).Bind(2, sessionId).Bind(3, kivoUserId).Bind(4, e.name).Bind(5, e.timestamp);
-      s.Bind(6, data.dump()).Bind(9, nowMs);
+      s.Bind(6, data).Bind(9, nowMs);
       if (e.__isset.gameSessionID)
         s.Bind(7, e.gameSessionID);
       else

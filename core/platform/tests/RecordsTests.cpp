@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/platform/AnalyticsEventJson.h"
+#include "core/platform/JsonText.h"
 #include "core/platform/KivoPlatform.h"
 #include "core/platform/KivoPlatformClient.h"
 #include "core/platform/LoginTokenCipher.h"
@@ -187,6 +188,56 @@ TEST(AnalyticsEventJson, StoredTextKeepsItsLayout) {
   EXPECT_EQ(
       AnalyticsEventJson::ToJson(Event(false)),
       R"({"Name":"Level_Start","Timestamp":1700000001234,"Data":{},"Replay_id":"0f8fad5b-d9cb-469f-a165-70867728950e","GameSessionID":0,"IsOffline":false,"__isset":{"name":true,"timestamp":true,"data":false,"replay_id":true,"gameSessionID":false,"isOffline":false}})");
+}
+
+// The stored text is written without the JSON library, so it is held to the library's dump of the same
+// ordered object, which earlier builds stored, whatever the text holds.
+TEST(AnalyticsEventJson, StoredTextIsTheLibrarysDumpOfAnyText) {
+  using Json = nlohmann::ordered_json;
+  const std::string texts[] = {"",
+                               "plain text 0-9 ~{}[]:,",
+                               "a \"quoted\" word",
+                               "back\\slash",
+                               "line\nfeed\ttab\rreturn\bback\fform",
+                               std::string("nul\0and\x01\x1f", 9),
+                               "del\x7f",
+                               "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x91\xb6",
+                               "/slash"};
+  for (const auto& text : texts) {
+    orvel::AnalyticsEvent e = Event(true);
+    e.__set_name(text);
+    e.__set_replay_id(text);
+    e.__set_timestamp(-5);
+    e.__set_gameSessionID(-7);
+    e.data[text] = text;
+    e.data["k"] = text;
+    Json data = Json::object();
+    for (const auto& [k, v] : e.data) data[k] = v;
+    Json flags = Json::object();
+    for (const char* key : {"name", "timestamp", "data", "replay_id", "gameSessionID", "isOffline"}) flags[key] = true;
+    Json j = Json::object();
+    j["Name"] = e.name;
+    j["Timestamp"] = e.timestamp;
+    j["Data"] = data;
+    j["Replay_id"] = e.replay_id;
+    j["GameSessionID"] = e.gameSessionID;
+    j["IsOffline"] = e.isOffline;
+    j["__isset"] = flags;
+    EXPECT_EQ(AnalyticsEventJson::ToJson(e), j.dump()) << text;
+    std::string object;
+    JsonText::AppendObject(object, e.data);
+    EXPECT_EQ(object, data.dump()) << text;
+  }
+  // A key given twice (keys changed in place) keeps its first place and takes its last value.
+  OrderedTextMap twice{{"a", "1"}, {"b", "2"}, {"c", "3"}};
+  twice.begin()[2].first = "a";
+  std::string object;
+  JsonText::AppendObject(object, twice);
+  EXPECT_EQ(object, R"({"a":"3","b":"2"})");
+  // Text that is not UTF-8 is refused as the library refuses it.
+  orvel::AnalyticsEvent broken = Event(true);
+  broken.data["bad"] = "\xff\xfe";
+  EXPECT_THROW(AnalyticsEventJson::ToJson(broken), nlohmann::json::type_error);
 }
 
 TEST(AnalyticsEventJson, RefusesWhatIsNotAStoredEvent) {
