@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/assets/JsonDocument.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
@@ -284,25 +285,25 @@ namespace {
 // past `limit`.
 size_t TextNestingUpTo(std::string_view text, size_t limit) {
   size_t depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if ((c == '}' || c == ']') && depth > 0) {
-      --depth;
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    switch (text[i++]) {
+      case '"':
+        // A string is passed over whole: only its closing quote ends it, an escape takes two places.
+        while (i < size && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+        ++i;
+        break;
+      case '{':
+      case '[':
+        deepest = std::max(deepest, ++depth);
+        if (deepest > limit) return deepest;
+        break;
+      case '}':
+      case ']':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
     }
   }
   return deepest;
@@ -346,14 +347,21 @@ std::shared_ptr<const Json> ParseOnce(const std::filesystem::path& file, std::st
     std::string text;
     std::shared_ptr<const Json> document;
   };
+  // Kept to the process's end: freeing every document at exit only costs time.
+  union Kept {
+    std::unordered_map<std::string, Parsed> map;
+    Kept() : map() {}
+    ~Kept() {}
+  };
   static std::mutex mutex;
-  static std::unordered_map<std::string, Parsed> parsed;
+  static Kept kept;
+  auto& parsed = kept.map;
   std::string key = file.string();
   {
     std::lock_guard lock(mutex);
     if (auto it = parsed.find(key); it != parsed.end() && it->second.text == text) return it->second.document;
   }
-  auto document = std::make_shared<const Json>(Json::parse(text));
+  auto document = std::make_shared<const Json>(ParseJsonDocument(text));
   std::lock_guard lock(mutex);
   parsed.insert_or_assign(std::move(key), Parsed{std::move(text), document});
   return document;
