@@ -341,8 +341,9 @@ const char* ReadRegularFile(const std::filesystem::path& file, std::string& text
 namespace {
 
 // The documents parsed in this process, by file, with the text each was parsed from: the same text read
-// again (by another engine of the process) is not parsed again.
-std::shared_ptr<const Json> ParseOnce(const std::filesystem::path& file, std::string text) {
+// again (by another engine of the process) is not parsed again. Null when the text nests deeper than
+// `maxNesting`; `text` is kept only when it parsed.
+std::shared_ptr<const Json> ParseOnce(const std::filesystem::path& file, std::string& text, size_t maxNesting) {
   struct Parsed {
     std::string text;
     std::shared_ptr<const Json> document;
@@ -361,7 +362,9 @@ std::shared_ptr<const Json> ParseOnce(const std::filesystem::path& file, std::st
     std::lock_guard lock(mutex);
     if (auto it = parsed.find(key); it != parsed.end() && it->second.text == text) return it->second.document;
   }
-  auto document = std::make_shared<const Json>(ParseJsonDocument(text));
+  auto value = ParseJsonDocument(text, maxNesting);
+  if (!value) return nullptr;
+  auto document = std::make_shared<const Json>(std::move(*value));
   std::lock_guard lock(mutex);
   parsed.insert_or_assign(std::move(key), Parsed{std::move(text), document});
   return document;
@@ -386,15 +389,18 @@ std::shared_ptr<const Json> AssetDatabase::ReadDocument(const std::filesystem::p
     Fail(label + ": " + problem);
     return nullptr;
   }
-  // The parser recurses once per level: refuse a text nested deeper than any scene could be before it
-  // runs out of stack (an object of children costs two levels: the object and its list).
-  if (const size_t depth = TextNesting(text); depth > kMaxTextNesting) {
+  // The loader recurses once per level: refuse a text nested deeper than any scene could be before it
+  // runs out of stack (an object of children costs two levels: the object and its list). That refusal
+  // comes first, also for a text that is malformed further on.
+  const auto tooDeep = [&] {
     Fail(label + ": values nest deeper than " + std::to_string(kMaxTextNesting) + " levels");
     return nullptr;
-  }
+  };
   try {
-    return ParseOnce(file, std::move(text));
+    if (auto document = ParseOnce(file, text, kMaxTextNesting)) return document;
+    return tooDeep();
   } catch (const Json::exception& e) {
+    if (TextNesting(text) > kMaxTextNesting) return tooDeep();
     std::string what = e.what();
     if (auto cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
     Fail(label + ": malformed JSON: " + what);

@@ -12,7 +12,9 @@ namespace {
 // Finished values wait on one stack until their object or list closes.
 class DocumentBuilder {
  public:
-  explicit DocumentBuilder(Json& root) : _root(root) {}
+  DocumentBuilder(Json& root, size_t maxNesting) : _root(root), _maxNesting(maxNesting) {}
+
+  bool tooDeep() const { return _tooDeep; }
 
   bool null() { return Add(Json(nullptr)); }
   bool boolean(bool value) { return Add(Json(value)); }
@@ -22,10 +24,7 @@ class DocumentBuilder {
   bool string(Json::string_t& value) { return Add(Json(value)); }
   bool binary(Json::binary_t& value) { return Add(Json::binary(std::move(value))); }
 
-  bool start_object(std::size_t /*size*/) {
-    _open.push_back(Open{_values.size(), _keys.size()});
-    return true;
-  }
+  bool start_object(std::size_t /*size*/) { return Start(); }
   bool key(Json::string_t& key) {
     _keys.push_back(key);
     return true;
@@ -50,10 +49,7 @@ class DocumentBuilder {
     return Add(std::move(object));
   }
 
-  bool start_array(std::size_t /*size*/) {
-    _open.push_back(Open{_values.size(), _keys.size()});
-    return true;
-  }
+  bool start_array(std::size_t /*size*/) { return Start(); }
   bool end_array() {
     const Open open = Close();
     Json list(Json::value_t::array);
@@ -74,6 +70,14 @@ class DocumentBuilder {
     size_t key;
   };
 
+  bool Start() {
+    if (_open.size() >= _maxNesting) {
+      _tooDeep = true;
+      return false;
+    }
+    _open.push_back(Open{_values.size(), _keys.size()});
+    return true;
+  }
   bool Add(Json&& value) {
     if (_open.empty()) {
       _root = std::move(value);
@@ -89,6 +93,8 @@ class DocumentBuilder {
   }
 
   Json& _root;
+  const size_t _maxNesting;
+  bool _tooDeep = false;
   std::vector<Json> _values;
   std::vector<std::string> _keys;
   std::vector<Open> _open;
@@ -96,10 +102,11 @@ class DocumentBuilder {
 
 }  // namespace
 
-Json ParseJsonDocument(std::string_view text) {
+std::optional<Json> ParseJsonDocument(std::string_view text, size_t maxNesting) {
   Json root;
-  DocumentBuilder builder(root);
+  DocumentBuilder builder(root, maxNesting);
   Json::sax_parse(text, &builder);
+  if (builder.tooDeep()) return std::nullopt;
   return root;
 }
 

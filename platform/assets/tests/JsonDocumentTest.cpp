@@ -15,7 +15,7 @@ using engine::ParseJsonDocument;
 // Equal values, members in the same order and numbers of the same kind (== alone takes 1 for 1.0).
 void ExpectSameAsLibrary(const std::string& text) {
   const Json expected = Json::parse(text);
-  const Json got = ParseJsonDocument(text);
+  const Json got = ParseJsonDocument(text).value();
   EXPECT_EQ(got, expected) << text;
   EXPECT_EQ(got.dump(), expected.dump()) << text;
 }
@@ -55,12 +55,26 @@ TEST(JsonDocumentTest, MalformedTextsFailAsTheLibrarysParse) {
     }
     ASSERT_FALSE(expected.empty()) << text;
     try {
-      const Json value = ParseJsonDocument(text);
-      ADD_FAILURE() << "parsed: " << text << " as " << value.dump();
+      const auto value = ParseJsonDocument(text);
+      ADD_FAILURE() << "parsed: " << text << " as " << (value ? value->dump() : "too deep");
     } catch (const Json::parse_error& e) {
       EXPECT_EQ(e.what(), expected) << text;
     }
   }
+}
+
+TEST(JsonDocumentTest, NestingPastTheLimitStopsTheParse) {
+  const auto nested = [](int depth, const char* inner) {
+    return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+  };
+  EXPECT_TRUE(ParseJsonDocument(nested(4, ""), 4).has_value());
+  EXPECT_TRUE(ParseJsonDocument(nested(2, R"({"a": [1]})"), 4).has_value());
+  EXPECT_TRUE(ParseJsonDocument(R"(["[[[[[", {"{{{{": 1}])", 2).has_value());
+  EXPECT_FALSE(ParseJsonDocument(nested(5, ""), 4).has_value());
+  EXPECT_FALSE(ParseJsonDocument(nested(2, R"({"a": [{}]})"), 4).has_value());
+  // Stopped where the depth passed the limit: the fault further on is never read.
+  EXPECT_FALSE(ParseJsonDocument(nested(5, "") + "x", 4).has_value());
+  EXPECT_THROW((void)ParseJsonDocument("[1 2, " + nested(5, "") + "]", 4), Json::parse_error);
 }
 
 TEST(JsonDocumentTest, EveryShippedSceneMatchesTheLibrarysParse) {
