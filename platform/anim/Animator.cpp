@@ -388,8 +388,15 @@ bool Animator::ApplyPose() {
     const auto& state = controller->layers[li].states[static_cast<size_t>(_layers[li].state)];
     if (state.curves.empty()) continue;
     float t = state.ClipTime(_layers[li].time);
-    // A copy: a switch below may change the hierarchy and so the bindings.
-    std::vector<Binding> bindings = BindingsOf(li, _layers[li].state).curves;
+    // A switch (or a blend shape's error line, to its listeners) may change the hierarchy and so the
+    // bindings: such a state walks a copy of them.
+    const bool callsOut = std::any_of(state.curves.begin(), state.curves.end(), [](const AnimationCurve& c) {
+      return c.IsSwitch() || c.property == Property::BlendShape;
+    });
+    const std::vector<Binding>& kept = BindingsOf(li, _layers[li].state).curves;
+    std::vector<Binding> copy;
+    if (callsOut) copy = kept;
+    const std::vector<Binding>& bindings = callsOut ? copy : kept;
     for (size_t c = 0; c < state.curves.size() && c < bindings.size(); ++c) {
       const AnimationCurve& curve = state.curves[c];
       const Binding& b = bindings[c];

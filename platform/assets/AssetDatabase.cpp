@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/assets/JsonDocument.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeRegistry.h"
@@ -284,25 +285,25 @@ namespace {
 // past `limit`.
 size_t TextNestingUpTo(std::string_view text, size_t limit) {
   size_t depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if ((c == '}' || c == ']') && depth > 0) {
-      --depth;
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    switch (text[i++]) {
+      case '"':
+        // A string is passed over whole: only its closing quote ends it, an escape takes two places.
+        while (i < size && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+        ++i;
+        break;
+      case '{':
+      case '[':
+        deepest = std::max(deepest, ++depth);
+        if (deepest > limit) return deepest;
+        break;
+      case '}':
+      case ']':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
     }
   }
   return deepest;
@@ -340,20 +341,30 @@ const char* ReadRegularFile(const std::filesystem::path& file, std::string& text
 namespace {
 
 // The documents parsed in this process, by file, with the text each was parsed from: the same text read
-// again (by another engine of the process) is not parsed again.
-std::shared_ptr<const Json> ParseOnce(const std::filesystem::path& file, std::string text) {
+// again (by another engine of the process) is not parsed again. Null when the text nests deeper than
+// `maxNesting`; `text` is kept only when it parsed.
+std::shared_ptr<const Json> ParseOnce(const std::filesystem::path& file, std::string& text, size_t maxNesting) {
   struct Parsed {
     std::string text;
     std::shared_ptr<const Json> document;
   };
+  // Kept to the process's end: freeing every document at exit only costs time.
+  union Kept {
+    std::unordered_map<std::string, Parsed> map;
+    Kept() : map() {}
+    ~Kept() {}
+  };
   static std::mutex mutex;
-  static std::unordered_map<std::string, Parsed> parsed;
+  static Kept kept;
+  auto& parsed = kept.map;
   std::string key = file.string();
   {
     std::lock_guard lock(mutex);
     if (auto it = parsed.find(key); it != parsed.end() && it->second.text == text) return it->second.document;
   }
-  auto document = std::make_shared<const Json>(Json::parse(text));
+  auto value = ParseJsonDocument(text, maxNesting);
+  if (!value) return nullptr;
+  auto document = std::make_shared<const Json>(std::move(*value));
   std::lock_guard lock(mutex);
   parsed.insert_or_assign(std::move(key), Parsed{std::move(text), document});
   return document;
@@ -378,15 +389,18 @@ std::shared_ptr<const Json> AssetDatabase::ReadDocument(const std::filesystem::p
     Fail(label + ": " + problem);
     return nullptr;
   }
-  // The parser recurses once per level: refuse a text nested deeper than any scene could be before it
-  // runs out of stack (an object of children costs two levels: the object and its list).
-  if (const size_t depth = TextNesting(text); depth > kMaxTextNesting) {
+  // The loader recurses once per level: refuse a text nested deeper than any scene could be before it
+  // runs out of stack (an object of children costs two levels: the object and its list). That refusal
+  // comes first, also for a text that is malformed further on.
+  const auto tooDeep = [&] {
     Fail(label + ": values nest deeper than " + std::to_string(kMaxTextNesting) + " levels");
     return nullptr;
-  }
+  };
   try {
-    return ParseOnce(file, std::move(text));
+    if (auto document = ParseOnce(file, text, kMaxTextNesting)) return document;
+    return tooDeep();
   } catch (const Json::exception& e) {
+    if (TextNesting(text) > kMaxTextNesting) return tooDeep();
     std::string what = e.what();
     if (auto cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
     Fail(label + ": malformed JSON: " + what);

@@ -65,9 +65,7 @@ void Camera::OnDisable() {
 Camera* Camera::main() {
   auto* registry = Engine::Current().FindSystem<CameraRegistry>();
   if (!registry) return nullptr;
-  for (Camera* c : registry->cameras())
-    if (c->CompareTag("MainCamera")) return c;
-  return nullptr;
+  return registry->FirstTagged("MainCamera");
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -137,7 +135,16 @@ void CameraRegistry::Remove(Camera& camera) {
   std::erase_if(_cameras, [&camera](const Ref<Camera>& c) { return !c || c.get() == &camera; });
 }
 
+Camera* CameraRegistry::FirstTagged(std::string_view tag) const {
+  for (const auto& c : _cameras)
+    if (Camera* camera = c.get(); camera && camera->isActiveAndEnabled() && camera->CompareTag(tag)) return camera;
+  return nullptr;
+}
+
 void CameraRegistry::EndOfFrame() {
+  // Most frames no camera renders into a texture: no list is made for them.
+  if (std::none_of(_cameras.begin(), _cameras.end(), [](const Ref<Camera>& c) { return c && c->targetTexture(); }))
+    return;
   for (Camera* c : cameras())
     if (c->targetTexture()) c->Render();
 }

@@ -74,6 +74,8 @@ class CameraRegistry final : public EngineSystem {
   void Add(Camera& camera);
   void Remove(Camera& camera);
   std::vector<Camera*> cameras();
+  // The first of cameras() tagged "MainCamera", found without making the list.
+  Camera* FirstTagged(std::string_view tag) const;
   void EndOfFrame() override;
 
  private:

@@ -98,6 +98,13 @@ const BadLoad kBadLoads[] = {
     {"TextNestedTooDeep",
      {{"scenes/Bad.json", NestedScene(20000)}},
      {"scenes/Bad.json: values nest deeper than 576 levels"}},
+    // The depth is refused first, wherever the text is malformed.
+    {"TextNestedTooDeepThenMalformed",
+     {{"scenes/Bad.json", NestedScene(20000) + ","}},
+     {"scenes/Bad.json: values nest deeper than 576 levels"}},
+    {"TextMalformedThenNestedTooDeep",
+     {{"scenes/Bad.json", "[1 2, " + NestedScene(20000) + "]"}},
+     {"scenes/Bad.json: values nest deeper than 576 levels"}},
 };
 
 class LoadErrors : public ::testing::TestWithParam<BadLoad> {
