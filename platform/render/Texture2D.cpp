@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/Log.h"
@@ -20,6 +21,24 @@ Color Mix(const Color& a, const Color& b, float t) {
 }
 
 }  // namespace
+
+PixelBuffer::PixelBuffer(size_t count) : _count(count) {
+  if (count == 0) return;
+  _pixels.reset(static_cast<Color32*>(std::malloc(count * sizeof(Color32))));
+  if (!_pixels) throw std::bad_alloc();
+}
+
+PixelBuffer::PixelBuffer(const PixelBuffer& other) : _count(other._count) {
+  if (_count == 0) return;
+  _pixels.reset(static_cast<Color32*>(std::malloc(_count * sizeof(Color32))));
+  if (!_pixels) throw std::bad_alloc();
+  std::memcpy(_pixels.get(), other._pixels.get(), _count * sizeof(Color32));
+}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
+  if (this != &other) *this = PixelBuffer(other);
+  return *this;
+}
 
 int Texture2D::BytesPerPixel(TextureFormat format) {
   switch (format) {
@@ -55,7 +74,9 @@ bool Texture2D::Allocate(int width, int height, TextureFormat format) {
   _format = format;
   _bpp = static_cast<size_t>(BytesPerPixel(format));
   _byteCount = static_cast<size_t>(width) * static_cast<size_t>(height) * _bpp;
-  _data.assign((_byteCount + sizeof(Color32) - 1) / sizeof(Color32), Color32{});
+  _data = PixelBuffer((_byteCount + sizeof(Color32) - 1) / sizeof(Color32));
+  std::memset(_fillPixel, 0, sizeof(_fillPixel));
+  LeaveAllUnfilled();
   ++_revision;
   return true;
 }
@@ -76,6 +97,8 @@ void Texture2D::OnLoaded() {
   _width = _height = 0;
   _data.clear();
   _byteCount = 0;
+  _unfilled.clear();
+  _unfilledRows = 0;
   if (Allocate(w, h, _format)) Clear(_fill);
 }
 
@@ -123,12 +146,12 @@ Color Texture2D::GetPixel(int x, int y) const {
   if (_data.empty()) return Color::Clear();
   x = std::clamp(x, 0, _width - 1);
   y = std::clamp(y, 0, _height - 1);
-  return Read(Offset(x, y));
+  return Read(x, y);
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-  Write(Offset(x, y), color);
+  Write(x, y, color);
 }
 
 std::vector<Color> Texture2D::GetPixels(int x, int y, int bw, int bh) const {
@@ -139,7 +162,7 @@ std::vector<Color> Texture2D::GetPixels(int x, int y, int bw, int bh) const {
   }
   out.reserve(static_cast<size_t>(bw) * static_cast<size_t>(bh));
   for (int j = 0; j < bh; ++j)
-    for (int i = 0; i < bw; ++i) out.push_back(Read(Offset(x + i, y + j)));
+    for (int i = 0; i < bw; ++i) out.push_back(Read(x + i, y + j));
   return out;
 }
 
@@ -151,14 +174,15 @@ bool Texture2D::SetPixels(int x, int y, int bw, int bh, std::span<const Color> c
   }
   size_t k = 0;
   for (int j = 0; j < bh; ++j)
-    for (int i = 0; i < bw; ++i) Write(Offset(x + i, y + j), colors[k++]);
+    for (int i = 0; i < bw; ++i) Write(x + i, y + j, colors[k++]);
   return true;
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
   std::vector<Color32> out(static_cast<size_t>(_width) * static_cast<size_t>(_height));
+  FillAllRows();
   for (size_t i = 0; i < out.size(); ++i) {
-    Color c = Read(i * _bpp);
+    Color c = DecodePixel(_format, Bytes() + i * _bpp);
     out[i] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
   }
   return out;
@@ -170,9 +194,11 @@ bool Texture2D::SetPixels32(std::span<const Color32> colors) {
                std::to_string(_width) + " x " + std::to_string(_height));
     return false;
   }
+  FillAllRows();
   for (size_t i = 0; i < colors.size(); ++i) {
     const Color32& c = colors[i];
-    Write(i * _bpp, {ToFloat(c.r), ToFloat(c.g), ToFloat(c.b), ToFloat(c.a)});
+    ++_revision;
+    EncodePixel(_format, Bytes() + i * _bpp, {ToFloat(c.r), ToFloat(c.g), ToFloat(c.b), ToFloat(c.a)});
   }
   return true;
 }
@@ -201,11 +227,28 @@ bool Texture2D::Resize(int width, int height, TextureFormat format) {
 
 void Texture2D::Clear(const Color& color) {
   if (_data.empty()) return;
-  Write(0, color);
+  ++_revision;
+  EncodePixel(_format, _fillPixel, color);
+  LeaveAllUnfilled();
+}
+
+void Texture2D::LeaveAllUnfilled() {
+  _unfilled.assign(static_cast<size_t>(_height), 1);
+  _unfilledRows = _height;
+}
+
+void Texture2D::FillRowNow(int y) const {
   // The pixels written so far are copied on after themselves, doubling each time.
-  uint8_t* bytes = Bytes();
-  for (size_t done = _bpp; done < _byteCount; done *= 2)
-    std::memcpy(bytes + done, bytes, std::min(done, _byteCount - done));
+  uint8_t* row = reinterpret_cast<uint8_t*>(_data.data()) + static_cast<size_t>(y) * RowBytes();
+  const size_t bytes = RowBytes();
+  std::memcpy(row, _fillPixel, _bpp);
+  for (size_t done = _bpp; done < bytes; done *= 2) std::memcpy(row + done, row, std::min(done, bytes - done));
+  _unfilled[static_cast<size_t>(y)] = 0;
+  --_unfilledRows;
+}
+
+void Texture2D::FillAllRows() const {
+  for (int y = 0; _unfilledRows > 0 && y < _height; ++y) FillRow(y);
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/) {
@@ -223,6 +266,9 @@ std::shared_ptr<Texture2D> Texture2D::Copy() const {
   copy->_fill = _fill;
   copy->_data = _data;
   copy->_byteCount = _byteCount;
+  std::memcpy(copy->_fillPixel, _fillPixel, sizeof(_fillPixel));
+  copy->_unfilled = _unfilled;
+  copy->_unfilledRows = _unfilledRows;
   return copy;
 }
 
@@ -233,7 +279,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
   size_t k = 0;
   for (int y = _height - 1; y >= 0; --y) {
     for (int x = 0; x < _width; ++x) {
-      Color c = Read(Offset(x, y));
+      Color c = Read(x, y);
       rgba[k++] = ToByte(c.r);
       rgba[k++] = ToByte(c.g);
       rgba[k++] = ToByte(c.b);

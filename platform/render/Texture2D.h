@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -22,6 +23,31 @@ struct Color32 {
   friend bool operator==(const Color32&, const Color32&) = default;
 };
 static_assert(sizeof(Color32) == 4 && alignof(Color32) == 1);
+
+// Pixel memory, taken from the system as it is: a texture fills each row before its first use.
+class PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  explicit PixelBuffer(size_t count);
+  PixelBuffer(const PixelBuffer& other);
+  PixelBuffer& operator=(const PixelBuffer& other);
+  PixelBuffer(PixelBuffer&&) noexcept = default;
+  PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
+  ~PixelBuffer() = default;
+
+  Color32* data() { return _pixels.get(); }
+  const Color32* data() const { return _pixels.get(); }
+  size_t size() const { return _count; }
+  bool empty() const { return _count == 0; }
+  void clear() { *this = PixelBuffer(); }
+
+ private:
+  struct Free {
+    void operator()(Color32* p) const { std::free(p); }
+  };
+  std::unique_ptr<Color32[], Free> _pixels;
+  size_t _count = 0;
+};
 
 // A texture whose pixels live in memory, 8 bits per channel. Pixel (0, 0) is the bottom-left corner, the
 // corner texture coordinate (0, 0) maps to. Nothing is drawn: Apply() only counts uploads.
@@ -79,28 +105,35 @@ class Texture2D final : public Texture {
   bool SavePNG(const std::filesystem::path& file) const;
 
   static int BytesPerPixel(TextureFormat format);
-  std::span<const uint8_t> rawData() const { return {Bytes(), _byteCount}; }
+  std::span<const uint8_t> rawData() const {
+    FillAllRows();
+    return {Bytes(), _byteCount};
+  }
 
   // --- Rows in memory, for code that paints at memory speed ---
   // Row y's bytes (width x BytesPerPixel, in the format's channel order); empty for a row outside the
   // texture. Writing through the span changes the pixels like SetPixel would (nothing is uploaded).
   std::span<uint8_t> RawRow(int y) {
     if (y < 0 || y >= _height) return {};
+    FillRow(y);
     ++_revision;
     return {Bytes() + static_cast<size_t>(y) * RowBytes(), RowBytes()};
   }
   std::span<const uint8_t> RawRow(int y) const {
     if (y < 0 || y >= _height) return {};
+    FillRow(y);
     return {Bytes() + static_cast<size_t>(y) * RowBytes(), RowBytes()};
   }
   // Row y as RGBA32 pixels; empty for another format or a row outside the texture.
   std::span<Color32> Row32(int y) {
     if (_format != TextureFormat::RGBA32 || y < 0 || y >= _height) return {};
+    FillRow(y);
     ++_revision;
     return {_data.data() + static_cast<size_t>(y) * static_cast<size_t>(_width), static_cast<size_t>(_width)};
   }
   std::span<const Color32> Row32(int y) const {
     if (_format != TextureFormat::RGBA32 || y < 0 || y >= _height) return {};
+    FillRow(y);
     return {_data.data() + static_cast<size_t>(y) * static_cast<size_t>(_width), static_cast<size_t>(_width)};
   }
 
@@ -122,11 +155,24 @@ class Texture2D final : public Texture {
 
  private:
   bool Allocate(int width, int height, TextureFormat format);
-  Color Read(size_t offset) const { return DecodePixel(_format, Bytes() + offset); }
-  void Write(size_t offset, const Color& c) {
-    ++_revision;
-    EncodePixel(_format, Bytes() + offset, c);
+  // A row still to be filled reads as the fill pixel.
+  Color Read(int x, int y) const {
+    if (_unfilledRows > 0 && _unfilled[static_cast<size_t>(y)]) return DecodePixel(_format, _fillPixel);
+    return DecodePixel(_format, Bytes() + Offset(x, y));
   }
+  void Write(int x, int y, const Color& c) {
+    FillRow(y);
+    ++_revision;
+    EncodePixel(_format, Bytes() + Offset(x, y), c);
+  }
+  // Rows are filled with the last clear's pixel when first handed out or written, so a new or cleared
+  // texture costs no pass over its memory in the frame that makes it.
+  void FillRow(int y) const {
+    if (_unfilledRows > 0 && _unfilled[static_cast<size_t>(y)]) FillRowNow(y);
+  }
+  void FillRowNow(int y) const;
+  void FillAllRows() const;
+  void LeaveAllUnfilled();
   size_t Offset(int x, int y) const {
     return (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * _bpp;
   }
@@ -144,7 +190,10 @@ class Texture2D final : public Texture {
   int _uploads = 0;
   uint64_t _revision = 0;
   Color _fill = Color::White();  // the asset file's fill colour
-  std::vector<Color32> _data;
+  mutable PixelBuffer _data;
+  uint8_t _fillPixel[4] = {};
+  mutable std::vector<uint8_t> _unfilled;  // per row
+  mutable int _unfilledRows = 0;
   size_t _byteCount = 0;
 };
 

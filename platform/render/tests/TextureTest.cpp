@@ -167,6 +167,65 @@ TEST(Texture2D, ClearFillsEveryPixelOfAnySize) {
   }
 }
 
+// Every way of reading the pixels sees the clear and the writes after it, whatever the rows held before the
+// clear, and so does a copy.
+TEST(Texture2D, EveryReadSeesTheLastClearAndTheWritesAfterIt) {
+  const Color before{0.9f, 0.1f, 0.3f, 0.7f}, cleared{0.2f, 0.4f, 0.6f, 0.8f}, painted{1, 0.5f, 0, 1};
+  for (TextureFormat format : {TextureFormat::A8, TextureFormat::RGB24, TextureFormat::RGBA32, TextureFormat::BGRA32}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const int w = 37, h = 29;
+    const auto bpp = static_cast<size_t>(Texture2D::BytesPerPixel(format));
+    // Memory that holds other pixels: every row filled before the clear, one of them written too.
+    auto dirty = [&](Texture2D& texture) {
+      texture.Clear(before);
+      (void)texture.rawData();
+      texture.SetPixel(3, 4, painted);
+    };
+    Texture2D t(w, h, format);
+    dirty(t);
+    t.Clear(cleared);
+    t.SetPixel(2, 3, painted);
+    std::copy_n(t.RawRow(3).data() + 2 * bpp, bpp, t.RawRow(5).data() + bpp);  // pixel (1, 5) from (2, 3)
+
+    std::vector<uint8_t> want(static_cast<size_t>(w * h) * bpp);
+    for (size_t i = 0; i < want.size(); i += bpp) Texture2D::EncodePixel(format, want.data() + i, cleared);
+    Texture2D::EncodePixel(format, want.data() + static_cast<size_t>(3 * w + 2) * bpp, painted);
+    Texture2D::EncodePixel(format, want.data() + static_cast<size_t>(5 * w + 1) * bpp, painted);
+    auto bytes = [](std::span<const uint8_t> s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+
+    const Texture2D& read = t;
+    for (int y = 0; y < h; ++y) {
+      SCOPED_TRACE(y);
+      const auto from = want.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y * w) * bpp);
+      ASSERT_EQ(bytes(read.RawRow(y)),
+                std::vector<uint8_t>(from, from + static_cast<std::ptrdiff_t>(static_cast<size_t>(w) * bpp)));
+      for (int x = 0; x < w; x += 6)
+        EXPECT_EQ(t.GetPixel(x, y), Texture2D::DecodePixel(format, &*from + static_cast<size_t>(x) * bpp));
+    }
+
+    Texture2D fresh(w, h, format);
+    fresh.Clear(cleared);
+    fresh.SetPixel(2, 3, painted);
+    fresh.SetPixel(1, 5, painted);
+    EXPECT_EQ(fresh.GetPixels(), t.GetPixels());
+    EXPECT_EQ(bytes(fresh.rawData()), want);
+
+    // A copy taken while rows are still to be filled fills them with the same pixel.
+    Texture2D half(w, h, format);
+    dirty(half);
+    half.Clear(cleared);
+    half.SetPixel(2, 3, painted);
+    auto copy = half.Copy();
+    copy->SetPixel(1, 5, painted);
+    EXPECT_EQ(bytes(copy->rawData()), want);
+    EXPECT_EQ(copy->GetPixels32(), t.GetPixels32());
+
+    // A resize starts from transparent black, whatever was painted before it.
+    ASSERT_TRUE(t.Resize(w, h));
+    EXPECT_EQ(bytes(t.rawData()), std::vector<uint8_t>(want.size(), 0));
+  }
+}
+
 TEST(Texture2D, PngHasTheTopRowFirst) {
   Texture2D t(2, 2);
   t.SetPixel(0, 1, {1, 0, 0, 1});  // top left
