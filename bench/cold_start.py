@@ -15,15 +15,19 @@ import tempfile
 import time
 
 
-def pinned(core):
-    """The command prefix that keeps a process (and every thread it makes) on one core."""
-    return [] if core is None else ["taskset", "-c", str(core)]
+def pin(core):
+    """Keeps this process, and every process and thread it starts from now on, on one core.
+
+    Pinning here rather than through taskset keeps taskset's own start-up (its loader and locale files,
+    about 2 ms) out of what is timed, and the spawn itself runs on the same core as the game."""
+    if core is not None:
+        os.sched_setaffinity(0, {core})
 
 
-def first_level_start(game, data_dir, extra, core=None):
+def first_level_start(game, data_dir, extra):
     """Seconds from spawn to the first level-start line; the run is stopped after one level."""
     start = time.perf_counter()
-    proc = subprocess.Popen(pinned(core) + [game, "play", "--levels", "1", "--data-dir", data_dir, *extra],
+    proc = subprocess.Popen([game, "play", "--levels", "1", "--data-dir", data_dir, *extra],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
     seen = None
     buffered = b""
@@ -54,12 +58,13 @@ def main():
     parser.add_argument("--core", type=int, default=0, help="the core every timed process runs on")
     parser.add_argument("extra", nargs="*", help="further kivo-game options (after --)")
     args = parser.parse_args()
+    pin(args.core)
 
     cold, warm = [], []
     for _ in range(args.runs):
         with tempfile.TemporaryDirectory(prefix="kivo-cold-") as data:
-            cold.append(first_level_start(args.game, data, args.extra, args.core))
-            warm.append(first_level_start(args.game, data, args.extra, args.core))
+            cold.append(first_level_start(args.game, data, args.extra))
+            warm.append(first_level_start(args.game, data, args.extra))
     for name, samples in (("cold", cold), ("warm", warm)):
         print(f"{name}: median {median_ms(samples):6.1f} ms  min {min(samples) * 1000:6.1f}  "
               f"max {max(samples) * 1000:6.1f}  ({len(samples)} runs on core {args.core})")

@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from cold_start import first_level_start, pinned
+from cold_start import first_level_start, pin
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -31,11 +31,11 @@ def order_levels():
     return len(names) - 1  # element 0 repeats element 1
 
 
-def full_order(game, levels, core, extra):
+def full_order(game, levels, extra):
     """(simulated seconds, wall seconds, peak MB) of one run through the order."""
     with tempfile.TemporaryDirectory() as data:
         start = time.monotonic()
-        proc = subprocess.Popen(pinned(core) + [game, "play", "--levels", str(levels), "--data-dir", data, *extra],
+        proc = subprocess.Popen([game, "play", "--levels", str(levels), "--data-dir", data, *extra],
                                 stdout=subprocess.PIPE, text=True)
         road = proc.stdout.read()
         _, status, usage = os.wait4(proc.pid, 0)
@@ -53,11 +53,12 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="runs of each full order (median shown)")
     args = parser.parse_args()
     game = os.path.join(args.build, "app", "kivo-game")
+    pin(args.core)
 
     starts = []
     for _ in range(7):
         with tempfile.TemporaryDirectory() as data:
-            starts.append(first_level_start(game, data, [], args.core))
+            starts.append(first_level_start(game, data, []))
     print(f"cold start: median {statistics.median(starts) * 1000:.1f} ms, best {min(starts) * 1000:.1f} ms "
           f"(goal: at most 20 ms; core {args.core})")
 
@@ -68,7 +69,7 @@ def main():
     simulated = {name: 0.0 for name in modes}
     for _ in range(args.runs):  # in turn, so that both see the machine alike
         for name, extra in modes.items():
-            sim, wall, peak = full_order(game, levels, args.core, extra)
+            sim, wall, peak = full_order(game, levels, extra)
             speeds[name].append(sim / wall)
             peaks[name].append(peak)
             simulated[name] = sim
