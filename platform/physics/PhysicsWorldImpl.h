@@ -167,12 +167,14 @@ struct AabbCandidates final : btBroadphaseAabbCallback {
   std::vector<const btCollisionObject*> found;
 };
 
-// Bullet's default pools (4096 contact manifolds and as many pair algorithms) take milliseconds to lay
-// out when a world is made, far more than any scene keeps; past the pool it allocates from the heap.
+// Bullet clears and links every pool slot when a world is made, in the frame whose first collider joins:
+// its default pools (4096 contact manifolds of 880 bytes and as many pair algorithms) take milliseconds,
+// and even 256 of each cost over 100 us. Scenes keep a few dozen pairs at most; past the pool Bullet
+// takes each new pair from the heap, so a crowd of bodies only pays as its pairs appear.
 inline btDefaultCollisionConstructionInfo SmallPools() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  info.m_defaultMaxPersistentManifoldPoolSize = 32;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 32;
   return info;
 }
 

@@ -126,4 +126,27 @@ TEST_F(Contacts, ACallbackMayDestroyWhatItTouches) {
   EXPECT_EQ(engine.Find("Crumb2"), nullptr);
 }
 
+// Pairs past the ones the world prepares come from the heap and go back there: each still enters and
+// leaves once. Half the crates go while they touch, half are moved out.
+TEST_F(Contacts, MorePairsThanTheWorldPreparesAllEnterAndLeave) {
+  constexpr int kCrates = 300;
+  auto& zone = Box("Zone", {0, 0, 0}, {40, 2, 40});
+  zone.SetIsTrigger(true);
+  auto& seen = zone.gameObject().AddComponent<Recorder>();
+  std::vector<BoxCollider*> crates;
+  for (int i = 0; i < kCrates; ++i)
+    crates.push_back(&Box("Crate" + std::to_string(i),
+                          {static_cast<float>(i % 20) * 2 - 19, 0, static_cast<float>(i / 20) * 2 - 15},
+                          {0.5f, 0.5f, 0.5f}));
+  engine.RunFrames(2);
+  EXPECT_EQ(seen.Count("OnTriggerEnter"), static_cast<size_t>(kCrates));
+
+  for (int i = 0; i < kCrates; i += 2) engine::DestroyImmediate(&crates[static_cast<size_t>(i)]->gameObject());
+  engine.RunFrames(2);
+  for (int i = 1; i < kCrates; i += 2) crates[static_cast<size_t>(i)]->transform().SetPosition({0, 50, 0});
+  engine.RunFrames(2);
+  EXPECT_EQ(seen.Count("OnTriggerEnter"), static_cast<size_t>(kCrates));
+  EXPECT_EQ(seen.Count("OnTriggerExit"), static_cast<size_t>(kCrates / 2));
+}
+
 }  // namespace
