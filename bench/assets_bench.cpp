@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/JsonDocument.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/TypeRegistry.h"
@@ -137,6 +139,29 @@ void BM_LoadScene500Cached(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(engine.liveObjectCount());
 }
 BENCHMARK(BM_LoadScene500Cached)->Unit(benchmark::kMillisecond);
+
+// Parsing the text of every shipped scene into its document, as a scene load does on a first visit.
+void BM_ParseShippedScenes(benchmark::State& state) {
+  std::vector<std::string> texts;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KIVO_ASSETS_DIR) / "scenes")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    texts.push_back(text.str());
+  }
+  size_t bytes = 0;
+  for (const auto& text : texts) bytes += text.size();
+  for (auto _ : state) {
+    for (const auto& text : texts) {
+      auto document = ParseJsonDocument(text);
+      benchmark::DoNotOptimize(document);
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.counters["scenes"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_ParseShippedScenes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ void ExpectSameAsLibrary(const std::string& text) {
 }
 
 TEST(JsonDocumentTest, ValuesMatchTheLibrarysParse) {
-  const char* const texts[] = {
+  const std::string texts[] = {
       // Finished subtrees before later members, in objects and lists.
       R"({"objects": [{"name": "A", "components": [{"type": "T", "fields": {"x": [1, 2, {"y": null}]}}],
           "children": [{"name": "B", "children": []}], "active": false}, {}], "after": true})",
@@ -36,16 +36,88 @@ TEST(JsonDocumentTest, ValuesMatchTheLibrarysParse) {
       R"("top")",
       "[[], {}, [[]], [{}]]",
       "null",
+      // Escapes without \u, at either end and side by side; empty strings and keys.
+      R"({"": "", "e": "\"a\\b\/c\bd\fe\nf\rg\th\\", "\n": "x\"\"y", "k\t": ["\\", "/", ""]})",
+      // UTF-8 at the edges of each range the library accepts, and DEL.
+      "[\"\x7f\", \"\xc2\x80\xdf\xbf\", \"\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf\", "
+      "\"\xf0\x90\x80\x80\xf3\xbf\xbf\xbf\xf4\x8f\xbf\xbf\", {\"\xc3\xa9\": \"\xe4\xb8\xad\"}]",
+      // Number forms; the too small float and the too large integers go through the library.
+      R"([0.5, -0.25, 1E+2, 1e-2, 12.5e+1, 0e0, -0E-0, 123456789012345678, 0.1, 3.141592653589793,
+          2.2250738585072014e-308, 4.9e-324, 1e-400, -9223372036854775809, 5e-324, 1.7976931348623157e+308])",
+      "[1,-1,2.5,true,false,null,\"s\",[],{}]",
+      " \r\n\t{ \"a\" \r: \n[ 1 \t, 2 ] \t} \r\n",
+      // The library reads the end of the text at a NUL, and skips a byte order mark; \u escapes are its own.
+      std::string("{\"a\": 1} \0 x", 12),
+      "\xef\xbb\xbf{}",
+      R"(["\u0041\u00e9", "a\u0000b"])",
   };
-  for (const char* text : texts) ExpectSameAsLibrary(text);
+  for (const std::string& text : texts) ExpectSameAsLibrary(text);
 }
 
 TEST(JsonDocumentTest, MalformedTextsFailAsTheLibrarysParse) {
-  const char* const texts[] = {
-      "",           "{",         "[1 2]",      R"({"a": })", "[1,]",  "{} x",
-      R"({"a" 1})", R"({1: 2})", "[\"\xff\"]", "[\"a\tb\"]", "[tru]", R"({"a": [1, {"b": }]})",
+  const std::string texts[] = {
+      "",
+      "{",
+      "[1 2]",
+      R"({"a": })",
+      "[1,]",
+      "{} x",
+      R"({"a" 1})",
+      R"({1: 2})",
+      "[\"\xff\"]",
+      "[\"a\tb\"]",
+      "[tru]",
+      R"({"a": [1, {"b": }]})",
+      // Numbers out of the grammar or past a double.
+      "01",
+      "-",
+      "[-01]",
+      "1.",
+      "[1.e2]",
+      "1e",
+      "[1e+]",
+      "[.5]",
+      "[+1]",
+      "1e400",
+      "[-1e400]",
+      "[1x]",
+      "[0x10]",
+      // Strings: UTF-8 outside the accepted ranges or cut short, bad escapes, lone surrogates, no end.
+      "[\"\xc0\x80\"]",
+      "[\"\xc1\xbf\"]",
+      "[\"\xe0\x9f\xbf\"]",
+      "[\"\xed\xa0\x80\"]",
+      "[\"\xf0\x8f\xbf\xbf\"]",
+      "[\"\xf4\x90\x80\x80\"]",
+      "[\"\xf5\x80\x80\x80\"]",
+      "[\"\xe4\xb8\"]",
+      "\"\xe4\xb8",
+      "[\"\x80\"]",
+      "[\"\xc3\x28\"]",
+      "[\"\xe4\xb8\x28\"]",
+      "[\"\xf0\x90\x80\x28\"]",
+      R"(["\x"])",
+      R"(["\u12"])",
+      R"(["\ud800"])",
+      R"(["\udc00"])",
+      "[\"abc",
+      "[\"a\\",
+      "[\"\n\"]",
+      "[\"\x1f\"]",
+      // Literals, separators and ends.
+      "truex",
+      "[nul]",
+      "[falsE]",
+      "[1] ]",
+      "{\"a\": 1,}",
+      "{\"a\": 1 \"b\": 2}",
+      "[1,,2]",
+      "{,}",
+      "[}",
+      "{]",
+      std::string("[\0]", 3),
   };
-  for (const char* text : texts) {
+  for (const std::string& text : texts) {
     std::string expected;
     try {
       const Json value = Json::parse(text);
@@ -57,7 +129,7 @@ TEST(JsonDocumentTest, MalformedTextsFailAsTheLibrarysParse) {
     try {
       const auto value = ParseJsonDocument(text);
       ADD_FAILURE() << "parsed: " << text << " as " << (value ? value->dump() : "too deep");
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // the message names the exception's kind
       EXPECT_EQ(e.what(), expected) << text;
     }
   }
