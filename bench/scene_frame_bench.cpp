@@ -1,10 +1,10 @@
 // Each built-in scene a run can start in, loaded as a resume would and played by its play-through: every
 // frame from the one after its load, through the play-through and on after it, until another scene loads,
 // 20 s of game time after its level end, or 200 s of game time in all. Reported per scene: the median,
-// 99th percentile and worst frame (goal: every frame at most 300 µs), the level's median frame, and the
-// frame that built the scene. Simulated time repeats exactly, so each scene is played several times
-// (KIVO_SCENE_RUNS, default 3) and each frame counts at its fastest: a frame the machine interrupted once
-// does not pass for a heavy one. The heaviest scenes are named at the end.
+// 99th percentile and worst frame (goal: every frame at most 300 µs), the level's median frame, the frame
+// that reported the level end, and the frame that built the scene. Simulated time repeats exactly, so each
+// scene is played several times (KIVO_SCENE_RUNS, default 3) and each frame counts at its fastest: a frame
+// the machine interrupted once does not pass for a heavy one. The heaviest scenes are named at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,8 +108,8 @@ struct Worst {
   std::string scene;
   double us = 0;
 };
-Worst g_worstFrame, g_worstMedian, g_worstLoad;
-int g_over = 0;
+Worst g_worstFrame, g_worstMedian, g_worstLoad, g_worstEnd;
+int g_over = 0, g_endsOver = 0;
 
 void Note(Worst& w, const std::string& scene, double us) {
   if (us > w.us) w = {scene, us};
@@ -149,6 +149,12 @@ void BM_SceneFrames(benchmark::State& state, const std::string& scene) {
   state.counters["worst_us"] = *worst;
   state.counters["worst_at_s"] = best.at[static_cast<size_t>(worst - best.frames.begin())];
   state.counters["load_us"] = best.loadUs;
+  if (best.levelEnded && best.levelEnd > 0) {
+    // The frame that reported the level end.
+    state.counters["end_us"] = best.frames[best.levelEnd - 1];
+    Note(g_worstEnd, scene, best.frames[best.levelEnd - 1]);
+    if (best.frames[best.levelEnd - 1] > kGoalUs) ++g_endsOver;
+  }
   if (best.levelEnded && best.levelFirst < best.levelEnd) {
     const double level = Median({best.frames.begin() + static_cast<std::ptrdiff_t>(best.levelFirst),
                                  best.frames.begin() + static_cast<std::ptrdiff_t>(best.levelEnd)});
@@ -174,6 +180,9 @@ int main(int argc, char** argv) {
   if (!g_worstFrame.scene.empty())
     std::printf("worst frame: %s, %.1f us; %d scenes have a frame over %.0f us (goal: none)\n",
                 g_worstFrame.scene.c_str(), g_worstFrame.us, g_over, kGoalUs);
+  if (!g_worstEnd.scene.empty())
+    std::printf("worst level-end frame: %s, %.1f us; %d scenes have one over %.0f us (goal: none)\n",
+                g_worstEnd.scene.c_str(), g_worstEnd.us, g_endsOver, kGoalUs);
   if (!g_worstMedian.scene.empty())
     std::printf("heaviest level: %s, median frame %.1f us (goal: at most %.0f us)\n", g_worstMedian.scene.c_str(),
                 g_worstMedian.us, kGoalUs);

@@ -64,10 +64,17 @@ std::string PlainDecimal(double value, int significant) {
   return out;
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 std::string FixedPoint(double number, int significant) {
   if (std::isnan(number)) return "NaN";
   if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
   if (number == 0.0) return "0";
+  // A whole number of at most `significant` digits is its own text: nothing to round. The bound is below
+  // 2^53, so the number converts exactly.
+  if (std::trunc(number) == number && std::fabs(number) < kPowersOfTen[static_cast<size_t>(significant)])
+    return std::to_string(static_cast<int64_t>(number));
   std::string text = PlainDecimal(std::fabs(number), significant);
   // The guard of the original form: strip trailing zeros and a trailing point after a point.
   if (text.find('.') != std::string::npos) {

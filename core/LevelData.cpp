@@ -84,9 +84,10 @@ void LevelData::FinishLevel(int32_t /*levelID*/, bool success) {
   auto state = levelDetail.LevelState();
   if (state == LevelState::NotStarted || state == LevelState::Running)
     levelDetail.SetLevelState(success ? LevelState::Success : LevelState::Failed);
-  Save();
   _closedEntry = Entry{identifierDetail, timeDetail, levelDetail};
   NewLevel();
+  // The closed entry is kept in memory only, and nothing runs between closing it and starting the next
+  // one: the stored record goes straight to the next, in one write.
   Save();
 }
 

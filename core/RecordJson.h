@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/engine/JsonFields.h"
+#include "platform/engine/JsonTextFields.h"
 
 namespace kivo {
 
@@ -18,6 +19,10 @@ namespace record_json {
 
 template <typename T>
 std::string Write(T& record) {
+  // Records are written on every change; most are plain enough to be written without the tree.
+  engine::JsonTextFieldWriter text;
+  record.Bind(text);
+  if (text.complete()) return text.Take();
   Json out = Json::object();
   engine::JsonFieldWriter writer(out, nullptr);
   record.Bind(writer);

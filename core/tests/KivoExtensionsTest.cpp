@@ -21,6 +21,8 @@ TEST(FixedPointText, FloatsAreReducedToSevenSignificantDigits) {
       {0.25f, "0.25"},
       {1234.5f, "1234.5"},
       {100.0f, "100"},
+      {-3.0f, "-3"},
+      {9999999.0f, "9999999"},
       {0.1f, "0.1"},  // not the longer exact value of the float
       {0.000001f, "0.000001"},
       {2.5e-8f, "0.000000025"},
@@ -51,6 +53,8 @@ TEST(FixedPointText, DoublesAreReducedToFifteenSignificantDigits) {
       {1.0 / 3.0, "0.333333333333333"},
       {2.0 / 3.0, "0.666666666666667"},
       {-1.5, "-1.5"},
+      {-42.0, "-42"},
+      {999999999999999.0, "999999999999999"},
       {1e21, "1000000000000000000000"},
       {123456789012345678.0, "123456789012346000"},
       {1000000000000005.0, "1000000000000010"},  // a tie goes away from zero

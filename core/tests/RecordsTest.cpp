@@ -79,6 +79,15 @@ TEST_F(RecordsTest, DefaultsAreWrittenInTheDocumentedLayout) {
   }
 }
 
+// Text that needs escaping (or is not UTF-8) is written, or refused, as the JSON library does.
+TEST_F(RecordsTest, TextThatNeedsEscapingIsWrittenAsTheLibraryWritesIt) {
+  kivo::PublicAccountData account("Zo\xc3\xab \"Z\"\t\\", "UK", true);
+  EXPECT_EQ(record_json::Write(account),
+            std::string(R"({"playerName":"Zo)") + "\xc3\xab" + R"( \"Z\"\t\\","countryCode":"UK","collectData":true})");
+  kivo::PublicAccountData broken("\xff", "UK", true);
+  EXPECT_THROW(record_json::Write(broken), Json::type_error);
+}
+
 TEST_F(RecordsTest, LevelAndSessionRecordsNestTheirDetailsInOrder) {
   kivo::LevelData::StoreDefaultData();
   kivo::SessionData::StoreDefaultData();

@@ -86,6 +86,9 @@ struct SqlitePreferenceStore::Database {
   Statement upsert;
   Statement erase;
   Statement eraseAll;
+  // Prepared once: parsing them on every group write costs more than the write itself.
+  Statement begin;
+  Statement commit;
   std::string lastError;
 
   sqlite3* Get() const { return connection.get(); }
@@ -381,7 +384,9 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
   if ((rc = db->Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", db->upsert)) !=
           SQLITE_OK ||
       (rc = db->Prepare("DELETE FROM prefs WHERE key = ?1", db->erase)) != SQLITE_OK ||
-      (rc = db->Prepare("DELETE FROM prefs", db->eraseAll)) != SQLITE_OK) {
+      (rc = db->Prepare("DELETE FROM prefs", db->eraseAll)) != SQLITE_OK ||
+      (rc = db->Prepare("BEGIN IMMEDIATE", db->begin)) != SQLITE_OK ||
+      (rc = db->Prepare("COMMIT", db->commit)) != SQLITE_OK) {
     return failed(rc);
   }
   PreferenceTable loaded;
@@ -535,12 +540,12 @@ template <typename Items>
 void SqlitePreferenceStore::WriteTogether(const Items& items, const char* verb, std::string& error) {
   if (!_db) return;
   if (!_unsaved.deleteAll) {
-    int rc = _db->Exec("BEGIN IMMEDIATE");
+    int rc = _db->Run(_db->begin.get());
     for (auto it = items.begin(); rc == SQLITE_OK && it != items.end(); ++it) {
       const auto& change = ChangeOf(*it);
       rc = change ? _db->Upsert(KeyOf(*it), *change) : _db->Erase(KeyOf(*it));
     }
-    if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
+    if (rc == SQLITE_OK) rc = _db->Run(_db->commit.get());
     if (rc == SQLITE_OK) {
       for (const auto& item : items)
         if (auto it = _unsaved.keys.find(KeyOf(item)); it != _unsaved.keys.end()) _unsaved.keys.erase(it);
@@ -624,12 +629,12 @@ void SqlitePreferenceStore::DeleteAll() {
 }
 
 bool SqlitePreferenceStore::WriteUnsaved(std::string& error) {
-  int rc = _db->Exec("BEGIN IMMEDIATE");
+  int rc = _db->Run(_db->begin.get());
   if (rc == SQLITE_OK && _unsaved.deleteAll) rc = _db->EraseAll();
   for (auto it = _unsaved.keys.begin(); rc == SQLITE_OK && it != _unsaved.keys.end(); ++it) {
     rc = it->second ? _db->Upsert(it->first, *it->second) : _db->Erase(it->first);
   }
-  if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
+  if (rc == SQLITE_OK) rc = _db->Run(_db->commit.get());
   if (rc != SQLITE_OK) {
     error = "[Prefs] could not save: " + _db->lastError;
     if (!sqlite3_get_autocommit(_db->Get())) sqlite3_exec(_db->Get(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonFields.h"
+#include "platform/engine/JsonTextFields.h"
 
 using namespace engine;
 
@@ -111,6 +114,126 @@ TEST(Fields, ErrorsNameTheFieldPath) {
   EXPECT_TRUE(reader.ok()) << reader.errors().front();
   EXPECT_EQ(e.count, std::numeric_limits<int>::min());
   EXPECT_EQ(e.numbers, (std::vector<int>{2147483647, 2147483647}));
+}
+
+// Fields written by hand, for what a record's Bind can do.
+struct Written {
+  std::function<void(Fields&)> bind;
+  void Bind(Fields& f) { bind(f); }
+};
+
+TEST(Fields, TextWriterWritesTheTreesDumpOrGivesUp) {
+  struct Case {
+    const char* what;
+    bool written;  // by the text writer itself, not given up
+    std::function<void(Fields&)> bind;
+  };
+  const Case cases[] = {
+      {"every kind it writes", true,
+       [](Fields& f) {
+         bool yes = true;
+         int n = -3;
+         int64_t big = std::numeric_limits<int64_t>::min();
+         float tenth = 0.1f, nan = std::nanf("");
+         double huge = 1e300, negativeZero = -0.0;
+         std::string text = "plain text 123";
+         Mode mode = Mode::Slow, unnamed = static_cast<Mode>(7);
+         std::vector<int> numbers{4, 5}, none;
+         std::vector<bool> flags{true, false};
+         std::vector<Rule> rules{{"a", 1}, {"b", 2}};
+         std::vector<std::vector<int>> nested{{1}, {}};
+         Rule inner{"c", 3};
+         f("yes", yes);
+         f("n", n);
+         f("big", big);
+         f("tenth", tenth);
+         f("nan", nan);
+         f("huge", huge);
+         f("negativeZero", negativeZero);
+         f("text", text);
+         f.Field("mode", mode, kModeNames);
+         f.Field("unnamed", unnamed, kModeNames);
+         f.Field("plainEnum", mode);
+         f("numbers", numbers);
+         f("none", none);
+         f("flags", flags);
+         f("rules", rules);
+         f("nested", nested);
+         f("inner", inner);
+       }},
+      {"elements left without a value are null", true,
+       [](Fields& f) {
+         size_t count = 3;
+         int x = 9;
+         if (!f.BeginList("list", count)) return;
+         f.BeginElement(0);
+         f.Value("", x);
+         f.EndElement();
+         f.BeginElement(1);
+         f.EndElement();
+         f.EndList();
+       }},
+      {"a name given twice", false,
+       [](Fields& f) {
+         int a = 1, b = 2, again = 3;
+         f("a", a);
+         f("b", b);
+         f("a", again);
+       }},
+      {"a value in place of the object", false,
+       [](Fields& f) {
+         int a = 1, whole = 2;
+         f("a", a);
+         f("", whole);
+       }},
+      {"text with a quote", false,
+       [](Fields& f) {
+         std::string text = "say \"hi\"";
+         f("text", text);
+       }},
+      {"text with a control character", false,
+       [](Fields& f) {
+         std::string text = "tab\there";
+         f("text", text);
+       }},
+      {"text beyond ASCII", false,
+       [](Fields& f) {
+         std::string text = "caf\xc3\xa9";
+         f("text", text);
+       }},
+      {"a key that needs escaping", false,
+       [](Fields& f) {
+         int a = 1;
+         f("back\\slash", a);
+       }},
+      {"a vector", false,
+       [](Fields& f) {
+         int a = 1;
+         Vec3 v{1, 2, 3};
+         f("a", a);
+         f("v", v);
+       }},
+  };
+  for (const Case& c : cases) {
+    Written record{c.bind};
+    Json tree = Json::object();
+    JsonFieldWriter treeWriter(tree, nullptr);
+    record.Bind(treeWriter);
+    JsonTextFieldWriter text;
+    record.Bind(text);
+    EXPECT_EQ(text.complete(), c.written) << c.what;
+    if (text.complete()) {
+      EXPECT_EQ(text.Take(), tree.dump()) << c.what;
+    }
+  }
+  // Text the library refuses is given up, so the tree's write refuses it as before.
+  Written notUtf8{[](Fields& f) {
+    std::string text = "\xff";
+    f("text", text);
+  }};
+  JsonTextFieldWriter text;
+  notUtf8.Bind(text);
+  EXPECT_FALSE(text.complete());
 }
 
 }  // namespace
