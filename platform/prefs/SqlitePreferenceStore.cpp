@@ -86,6 +86,9 @@ struct SqlitePreferenceStore::Database {
   Statement upsert;
   Statement erase;
   Statement eraseAll;
+  // Every group write opens and ends its transaction with these, so neither is parsed again each time.
+  Statement begin;
+  Statement commit;
   std::string lastError;
 
   sqlite3* Get() const { return connection.get(); }
@@ -144,6 +147,8 @@ struct SqlitePreferenceStore::Database {
 
   int Erase(std::string_view key) { return Run(erase.get(), BindText(erase.get(), 1, key)); }
   int EraseAll() { return Run(eraseAll.get()); }
+  int Begin() { return Run(begin.get()); }
+  int Commit() { return Run(commit.get()); }
 };
 
 namespace {
@@ -381,7 +386,9 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Open(const fs::path& fi
   if ((rc = db->Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", db->upsert)) !=
           SQLITE_OK ||
       (rc = db->Prepare("DELETE FROM prefs WHERE key = ?1", db->erase)) != SQLITE_OK ||
-      (rc = db->Prepare("DELETE FROM prefs", db->eraseAll)) != SQLITE_OK) {
+      (rc = db->Prepare("DELETE FROM prefs", db->eraseAll)) != SQLITE_OK ||
+      (rc = db->Prepare("BEGIN IMMEDIATE", db->begin)) != SQLITE_OK ||
+      (rc = db->Prepare("COMMIT", db->commit)) != SQLITE_OK) {
     return failed(rc);
   }
   PreferenceTable loaded;
@@ -535,12 +542,12 @@ template <typename Items>
 void SqlitePreferenceStore::WriteTogether(const Items& items, const char* verb, std::string& error) {
   if (!_db) return;
   if (!_unsaved.deleteAll) {
-    int rc = _db->Exec("BEGIN IMMEDIATE");
+    int rc = _db->Begin();
     for (auto it = items.begin(); rc == SQLITE_OK && it != items.end(); ++it) {
       const auto& change = ChangeOf(*it);
       rc = change ? _db->Upsert(KeyOf(*it), *change) : _db->Erase(KeyOf(*it));
     }
-    if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
+    if (rc == SQLITE_OK) rc = _db->Commit();
     if (rc == SQLITE_OK) {
       for (const auto& item : items)
         if (auto it = _unsaved.keys.find(KeyOf(item)); it != _unsaved.keys.end()) _unsaved.keys.erase(it);
@@ -624,12 +631,12 @@ void SqlitePreferenceStore::DeleteAll() {
 }
 
 bool SqlitePreferenceStore::WriteUnsaved(std::string& error) {
-  int rc = _db->Exec("BEGIN IMMEDIATE");
+  int rc = _db->Begin();
   if (rc == SQLITE_OK && _unsaved.deleteAll) rc = _db->EraseAll();
   for (auto it = _unsaved.keys.begin(); rc == SQLITE_OK && it != _unsaved.keys.end(); ++it) {
     rc = it->second ? _db->Upsert(it->first, *it->second) : _db->Erase(it->first);
   }
-  if (rc == SQLITE_OK) rc = _db->Exec("COMMIT");
+  if (rc == SQLITE_OK) rc = _db->Commit();
   if (rc != SQLITE_OK) {
     error = "[Prefs] could not save: " + _db->lastError;
     if (!sqlite3_get_autocommit(_db->Get())) sqlite3_exec(_db->Get(), "ROLLBACK", nullptr, nullptr, nullptr);
