@@ -17,6 +17,7 @@ LevelData::LevelData() {
 }
 
 void LevelData::NewLevel() {
+  _savedText.reset();
   _entryGUID = NewEntryGuid();
   identifierDetail = IdentifierDetail();
   timeDetail = kivo::TimeDetail();
@@ -46,6 +47,7 @@ void LevelData::StartLevel(int32_t levelID) {
 }
 
 void LevelData::IncreaseAttemptCount(int32_t levelID) {
+  _savedText.reset();
   for (auto& pair : attemptCounts) {
     if (pair.levelId == levelID) {
       ++pair.attemptCount;
@@ -118,7 +120,10 @@ void LevelData::UpdateOnlineStatus(float deltaTime) {
   if (_elapsedTime <= ONLINE_STATUS_UPDATE_TIME) return;
   _elapsedTime = 0.0f;
   if (!timeDetail.IsRunning()) return;
-  timeDetail.UpdateOnlineStatus();
+  if (!timeDetail.UpdateOnlineStatus() && _savedText) {
+    engine::PlayerPrefs::SetString(storageKey, *_savedText);
+    return;
+  }
   Save();
 }
 
@@ -128,7 +133,9 @@ LevelData::Entry LevelData::StateEntry(bool closed) const {
 }
 
 void LevelData::Save() {
-  engine::PlayerPrefs::SetString(storageKey, record_json::Write(*this));
+  std::string text = record_json::Write(*this);
+  engine::PlayerPrefs::SetString(storageKey, text);
+  _savedText = std::move(text);
 }
 
 void LevelData::StoreDefaultData() {
@@ -137,6 +144,7 @@ void LevelData::StoreDefaultData() {
 }
 
 void LevelData::Bind(engine::Fields& f) {
+  _savedText.reset();  // a reader may change any field
   f("identifierDetail", identifierDetail);
   f("timeDetail", timeDetail);
   f("levelDetail", levelDetail);

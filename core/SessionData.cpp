@@ -13,6 +13,7 @@ SessionData::SessionData() {
 }
 
 void SessionData::NewSession() {
+  _savedText.reset();
   _entryGUID = NewEntryGuid();
   identifierDetail = IdentifierDetail();
   timeDetail = kivo::TimeDetail();
@@ -82,7 +83,10 @@ void SessionData::UpdateOnlineStatus(float deltaTime) {
   if (_elapsedTime <= ONLINE_STATUS_UPDATE_TIME) return;
   _elapsedTime = 0.0f;
   if (!timeDetail.IsRunning()) return;
-  timeDetail.UpdateOnlineStatus();
+  if (!timeDetail.UpdateOnlineStatus() && _savedText) {
+    engine::PlayerPrefs::SetString(storageKey, *_savedText);
+    return;
+  }
   Save();
 }
 
@@ -92,7 +96,9 @@ SessionData::Entry SessionData::StateEntry(bool closed) const {
 }
 
 void SessionData::Save() {
-  engine::PlayerPrefs::SetString(storageKey, record_json::Write(*this));
+  std::string text = record_json::Write(*this);
+  engine::PlayerPrefs::SetString(storageKey, text);
+  _savedText = std::move(text);
 }
 
 void SessionData::StoreDefaultData() {
@@ -101,6 +107,7 @@ void SessionData::StoreDefaultData() {
 }
 
 void SessionData::Bind(engine::Fields& f) {
+  _savedText.reset();  // a reader may change any field
   f("identifierDetail", identifierDetail);
   f("timeDetail", timeDetail);
   f("_entryGUID", _entryGUID);

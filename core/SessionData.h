@@ -58,6 +58,9 @@ class SessionData {
 
   float _elapsedTime = 0.0f;
   std::optional<Entry> _closedEntry;
+  // The text the last Save stored, while no stored field has changed since: the online sampling stores
+  // it again without writing the record out anew.
+  std::optional<std::string> _savedText;
 };
 
 }  // namespace kivo

@@ -77,14 +77,17 @@ void TimeDetail::ContinueAt(int64_t time) {
   _continuedAt.push_back(time);
 }
 
-void TimeDetail::UpdateOnlineStatus() {
+bool TimeDetail::UpdateOnlineStatus() {
   int64_t lastOnline = LastOr(_onlineAt, -1);
   int64_t lastOffline = LastOr(_offlineAt, -1);
   if (NetworkReachable()) {
-    if (lastOnline == -1 || lastOnline < lastOffline) _onlineAt.push_back(ServerTime::Now());
+    if (lastOnline != -1 && lastOnline >= lastOffline) return false;
+    _onlineAt.push_back(ServerTime::Now());
   } else {
-    if (lastOffline == -1 || lastOffline < lastOnline) _offlineAt.push_back(ServerTime::Now());
+    if (lastOffline != -1 && lastOffline >= lastOnline) return false;
+    _offlineAt.push_back(ServerTime::Now());
   }
+  return true;
 }
 
 bool TimeDetail::IsPaused() const {

@@ -39,8 +39,8 @@ class TimeDetail final : public DataDetail {
   void Continue();
   void PauseAt(int64_t time);
   void ContinueAt(int64_t time);
-  // Notes a change of network reachability since the last note.
-  void UpdateOnlineStatus();
+  // Notes a change of network reachability since the last note; true when one was noted.
+  bool UpdateOnlineStatus();
 
   bool IsStarted() const { return _startedAt > 0; }
   bool IsStopped() const { return _finishedAt > 0 && _finishedAt >= _startedAt; }

@@ -278,6 +278,51 @@ TEST_F(RecordsTest, OnlineSamplingWritesARunningEntryEveryFiveSeconds) {
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("level_data"));
 }
 
+// A sample that notes nothing new may store the text of the last save again, but only while that text
+// is still what the record writes and the store holds.
+template <typename Record>
+void ExpectSamplingStoresTheRecordAsItStands(kivo::ManualServerTime& clock, void (*begin)(Record&),
+                                             void (*change)(Record&)) {
+  engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  clock.Set(1000);
+  Record record;
+  begin(record);
+  clock.Set(7000);
+  record.UpdateOnlineStatus(6.0f);
+  change(record);
+  clock.Set(13000);
+  record.UpdateOnlineStatus(6.0f);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(Record::storageKey), record_json::Write(record));
+}
+
+TEST_F(RecordsTest, OnlineSamplingStoresTheRecordAsItStandsNow) {
+  using Level = kivo::LevelData;
+  using Session = kivo::SessionData;
+  const auto startLevel = [](Level& l) { l.StartLevel(1); };
+  const auto startSession = [](Session& s) { s.StartSession(4, 0); };
+  struct Case {
+    const char* what;
+    void (*level)(Level&);
+    void (*session)(Session&);
+  };
+  const Case cases[] = {
+      {"nothing changed", [](Level&) {}, [](Session&) {}},
+      {"the network lost",
+       [](Level&) { engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable); },
+       [](Session&) { engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable); }},
+      {"the key written by another", [](Level&) { engine::PlayerPrefs::SetString(Level::storageKey, "{}"); },
+       [](Session&) { engine::PlayerPrefs::SetString(Session::storageKey, "{}"); }},
+      {"the key deleted", [](Level&) { engine::PlayerPrefs::DeleteKey(Level::storageKey); },
+       [](Session&) { engine::PlayerPrefs::DeleteKey(Session::storageKey); }},
+      {"an attempt counted without a save", [](Level& l) { l.IncreaseAttemptCount(9); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectSamplingStoresTheRecordAsItStands<Level>(*clock, startLevel, c.level);
+    if (c.session) ExpectSamplingStoresTheRecordAsItStands<Session>(*clock, startSession, c.session);
+  }
+}
+
 TEST_F(RecordsTest, SessionPauseWhileAlreadyPausedChangesNothing) {
   kivo::SessionData session;
   session.StartSession(7, 0);
