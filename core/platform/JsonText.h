@@ -1,23 +1,18 @@
 #pragma once
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "core/platform/OrderedTextMap.h"
+#include "platform/engine/JsonTextFields.h"
 
 // Stored texts written without building a tree, byte for byte what the JSON library's compact dump of
 // an ordered object makes; text that is not UTF-8 throws as the library does.
 namespace kivo::JsonText {
 
 inline void AppendString(std::string& out, std::string_view text) {
-  // Plain printable ASCII stands as it is; anything else is escaped (or refused) by the library.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
-  });
-  if (!plain) {
+  if (!engine::IsPlainJsonText(text)) {
     out += nlohmann::ordered_json(std::string(text)).dump();
     return;
   }

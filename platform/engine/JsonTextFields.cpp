@@ -11,14 +11,11 @@ JsonTextFieldWriter::JsonTextFieldWriter() {
   _levels.push_back({Kind::Object, 0, 0, {}});
 }
 
-// Plain printable ASCII stands in the library's dump as it is; anything else it escapes (or refuses).
+// Text the library would escape is left to it: the object is given up.
 bool JsonTextFieldWriter::AppendPlain(std::string_view text) {
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
-      GiveUp();
-      return false;
-    }
+  if (!IsPlainJsonText(text)) {
+    GiveUp();
+    return false;
   }
   _text += '"';
   _text += text;

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+// True when the JSON library's dump writes `text` as it stands between quotes: printable ASCII, no quote,
+// no backslash. Anything else it escapes (or refuses).
+inline bool IsPlainJsonText(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 // Writes fields straight into the text that the JSON library's compact dump of a `JsonFieldWriter`'s
 // object (one without a reference writer) makes, byte for byte, without building the tree. What it does
 // not write itself (a name given twice in one object, a value in place of an object, vectors, colours,
